@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+class QLineEdit;
+
+namespace tamberlyn {
+
+// Colours of the skin.
+namespace skin {
+inline const QColor ButtonText{223, 239, 255};
+inline const QColor ButtonGround{0, 16, 32};
+inline const QColor WindowGround{18, 28, 44};
+inline const QColor WindowGroundDark{6, 10, 20};
+inline const QColor Frame{120, 150, 190};
+inline const QColor TitleText{240, 226, 180};
+inline const QColor Text{210, 220, 235};
+} // namespace skin
+
+// A label that serves as a push button: light text on dark blue, a thin single-line border
+// while pressed, no keyboard focus. A click is a press and a release over the label.
+class LabelButton : public QLabel {
+    Q_OBJECT
+public:
+    LabelButton(const QString &objectName, const QString &caption, QWidget *parent);
+
+    void SetPressedLook(bool pressed);
+    bool HasPressedLook() const { return pressed_; }
+
+Q_SIGNALS:
+    void MouseDown();
+    void MouseMove();
+    void MouseUp();
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// Makes a single-line box take digits only, typed or pasted.
+void SetNumberOnly(QLineEdit *textBox);
+
+// The system's fixed-pitch font, for result boxes whose columns must line up.
+QFont FixedFont();
+
+// A caption with "&" marking its access key, as rich text with that character underlined;
+// "&&" stands for a plain "&".
+QString CaptionToRichText(const QString &caption);
+
+// Makes every screen reader see label buttons as buttons; called once at start.
+void InstallAccessibility();
+
+} // namespace tamberlyn

@@ -1,0 +1,32 @@
+#include "shell/MessageBox.h"
+
+#include <QMessageBox>
+
+namespace tamberlyn {
+
+namespace {
+std::function<void(QWidget *, const QString &)> &Handler()
+{
+    static std::function<void(QWidget *, const QString &)> handler;
+    return handler;
+}
+} // namespace
+
+void ShowMessage(QWidget *parent, const QString &text)
+{
+    if (Handler()) {
+        Handler()(parent, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, kProgramTitle, text, QMessageBox::Ok, parent);
+    // Above the top-most windows that asked for it.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+void SetMessageBoxHandler(std::function<void(QWidget *, const QString &)> handler)
+{
+    Handler() = std::move(handler);
+}
+
+} // namespace tamberlyn

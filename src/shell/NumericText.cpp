@@ -1,0 +1,134 @@
+#include "shell/NumericText.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tamberlyn {
+
+namespace {
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Scans the number at 'pos'; returns the end position, or 'pos' when there is none.
+qsizetype ScanNumber(QStringView text, qsizetype pos, Exponent exponent)
+{
+    qsizetype i = pos;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        qsizetype j = i + 1;
+        qsizetype fraction = 0;
+        while (j < n && IsDigit(text[j])) {
+            ++j;
+            ++fraction;
+        }
+        if (digits + fraction > 0) {
+            i = j;
+            digits += fraction;
+        }
+    }
+    if (digits == 0)
+        return pos;
+    if (exponent == Exponent::Allowed && i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        const qsizetype start = j;
+        while (j < n && IsDigit(text[j]))
+            ++j;
+        if (j > start)
+            i = j;
+    }
+    return i;
+}
+
+double ParseScanned(QStringView number)
+{
+    std::string ascii;
+    ascii.reserve(size_t(number.size()));
+    for (QChar c : number)
+        ascii.push_back(char(c.unicode()));
+    const char *first = ascii.data();
+    const char *last = ascii.data() + ascii.size();
+    bool negative = false;
+    if (first != last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone: decide between overflow and underflow.
+        const bool hasNonZeroMantissa = std::string_view(first, last).find_first_of("123456789") != std::string_view::npos;
+        const auto e = std::string_view(first, last).find_first_of("eE");
+        const bool negativeExponent = e != std::string_view::npos && e + 1 < ascii.size() && first[e + 1] == '-';
+        value = (hasNonZeroMantissa && !negativeExponent) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
+}
+} // namespace
+
+NumericPrefix LeadingNumber(QStringView text, Exponent exponent)
+{
+    qsizetype start = 0;
+    while (start < text.size() && IsBlank(text[start]))
+        ++start;
+    const qsizetype end = ScanNumber(text, start, exponent);
+    if (end == start)
+        return {};
+    return {ParseScanned(text.mid(start, end - start)), end};
+}
+
+bool IsWholeNumber(QStringView text, Exponent exponent)
+{
+    const NumericPrefix prefix = LeadingNumber(text, exponent);
+    if (prefix.length == 0)
+        return false;
+    for (qsizetype i = prefix.length; i < text.size(); ++i)
+        if (!IsBlank(text[i]))
+            return false;
+    return true;
+}
+
+std::optional<qint32> RoundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value); // the default rounding mode sends halves to even
+    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+        return std::nullopt;
+    return qint32(rounded);
+}
+
+qint32 RoundHalfEvenClamped(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (const auto r = RoundHalfEven(value))
+        return *r;
+    return value < 0 ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint32>::max();
+}
+
+qint32 WholeNumberOf(QStringView text)
+{
+    return RoundHalfEvenClamped(LeadingNumber(text).value);
+}
+
+QString FormatGeneral(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+} // namespace tamberlyn

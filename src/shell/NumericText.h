@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace tamberlyn {
+
+// The number at the start of a text, as data files and text boxes are read: leading blanks
+// skipped, an optional sign, digits, an optional fraction and, where allowed, an optional
+// exponent. A text that starts with no number has the value 0 and length 0.
+struct NumericPrefix {
+    double value = 0.0;
+    qsizetype length = 0; // characters taken, leading blanks included; 0 when there is no number
+};
+
+enum class Exponent { NotAllowed, Allowed };
+
+NumericPrefix LeadingNumber(QStringView text, Exponent exponent = Exponent::NotAllowed);
+
+// True when the whole text, apart from blanks around it, is one number; the empty text is none.
+bool IsWholeNumber(QStringView text, Exponent exponent = Exponent::NotAllowed);
+
+// Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), as the
+// data files expect. Empty when the result does not fit in 32 bits (or the value is not finite).
+std::optional<qint32> RoundHalfEven(double value);
+
+// The same, with values beyond the 32-bit range held at its nearest end (NaN gives 0).
+qint32 RoundHalfEvenClamped(double value);
+
+// A stored whole number: the leading number of the text rounded half to even; 0 for none.
+qint32 WholeNumberOf(QStringView text);
+
+// A value kept with its fraction: at most 15 significant digits, no trailing zeros, no group
+// separators, the decimal separator of the user's locale (12.54, 37.5, 120).
+QString FormatGeneral(double value);
+
+} // namespace tamberlyn

@@ -1,0 +1,289 @@
+#include "shell/SkinnedWindow.h"
+
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/WindowInstances.h"
+#include "shell/mdlDeclars.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <cmath>
+
+namespace tamberlyn {
+
+SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), config_(std::move(config))
+{
+    setWindowTitle(config_.caption);
+    setWindowIcon(ProgramIcon());
+    setMouseTracking(true);
+    setFixedSize(config_.width, config_.fullHeight);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, skin::Text);
+    setPalette(p);
+
+    shpFrame_ = new Shape(QStringLiteral("shpFrame"), this, skin::Frame);
+    shpFrame_->setGeometry(0, 0, config_.width, config_.fullHeight);
+    CreateTitleRow();
+    CreateStatus();
+}
+
+SkinnedWindow::~SkinnedWindow() = default;
+
+void SkinnedWindow::CreateTitleRow()
+{
+    lblTitle_ = new QLabel(config_.title, this);
+    lblTitle_->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle_->setTextFormat(Qt::PlainText);
+    lblTitle_->setGeometry(8, 6, config_.width - 64, 20);
+    lblTitle_->setMouseTracking(true);
+    lblTitle_->setFocusPolicy(Qt::NoFocus);
+    lblTitle_->setLineWidth(1);
+    QFont f = lblTitle_->font();
+    f.setBold(true);
+    lblTitle_->setFont(f);
+    QPalette p = lblTitle_->palette();
+    p.setColor(QPalette::WindowText, skin::TitleText);
+    lblTitle_->setPalette(p);
+    lblTitle_->installEventFilter(this);
+
+    AddButton(4, QStringLiteral("_"), QStringLiteral("Will minimize window"), QRect(config_.width - 50, 6, 20, 20));
+    AddButton(3, QStringLiteral("x"), QStringLiteral("Will close this window"), QRect(config_.width - 27, 6, 20, 20));
+    if (config_.closeEndsProgram)
+        SetHint(Cmnd(3), QStringLiteral("Will quit program"));
+}
+
+void SkinnedWindow::CreateStatus()
+{
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("Status"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setMouseTracking(true);
+    status_->setIndent(4);
+    status_->setAutoFillBackground(true);
+    QPalette p = status_->palette();
+    p.setColor(QPalette::Window, skin::ButtonGround);
+    p.setColor(QPalette::WindowText, skin::TitleText);
+    status_->setPalette(p);
+    status_->installEventFilter(this);
+    SetStatusGeometry(QRect(6, config_.fullHeight - 26, config_.width - 12, 20));
+}
+
+void SkinnedWindow::SetStatusGeometry(const QRect &geometry)
+{
+    status_->setGeometry(geometry);
+}
+
+LabelButton *SkinnedWindow::AddButton(int index, const QString &caption, const QString &hint, const QRect &geometry)
+{
+    auto *button = cmnd_.value(index);
+    if (button == nullptr) {
+        button = new LabelButton(QStringLiteral("Cmnd(%1)").arg(index), caption, this);
+        cmnd_.insert(index, button);
+        connect(button, &LabelButton::MouseDown, this, [this, index] { Cmnd_MouseDown(index); });
+        connect(button, &LabelButton::MouseMove, this, [this, index] { Cmnd_MouseMove(index); });
+        connect(button, &LabelButton::MouseUp, this, [this, index] { Cmnd_MouseUp(index); });
+        connect(button, &LabelButton::Click, this, [this, index] { Cmnd_Click(index); });
+    }
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    button->setGeometry(geometry);
+    if (hint.isEmpty())
+        hints_.remove(button);
+    else
+        hints_.insert(button, hint);
+    return button;
+}
+
+QLabel *SkinnedWindow::AddInstructions(const QString &text, const QRect &geometry)
+{
+    label5_ = new QLabel(text, this);
+    label5_->setObjectName(QStringLiteral("Label5"));
+    label5_->setTextFormat(Qt::PlainText);
+    label5_->setWordWrap(true);
+    label5_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label5_->setGeometry(geometry);
+    label5_->setMouseTracking(true);
+    label5_->installEventFilter(this);
+    return label5_;
+}
+
+void SkinnedWindow::SetHint(QWidget *control, const QString &hint)
+{
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+    hints_.insert(control, hint);
+}
+
+Shape *SkinnedWindow::AddShape(const QString &name, const QRect &geometry)
+{
+    auto *shape = new Shape(name, this, skin::Frame.darker(140));
+    shape->setGeometry(geometry);
+    shape->lower();
+    return shape;
+}
+
+bool SkinnedWindow::IsRolledUp() const
+{
+    return Cmnd(4) && Cmnd(4)->text() == QStringLiteral("=");
+}
+
+void SkinnedWindow::Form_Load()
+{
+    // Top-most comes with the window flags, set before the window was first shown.
+    PlayWave(config_.theme);
+    LoadBeforeSilence();
+    mdlDeclars::SoundEnabled = false;
+    LoadSilent();
+    mdlDeclars::SoundEnabled = true;
+    LoadAfter();
+}
+
+void SkinnedWindow::Form_MouseMove()
+{
+    if (!config_.backgroundHint.isEmpty())
+        status_->setText(config_.backgroundHint);
+}
+
+void SkinnedWindow::lblTitle_MouseDown(double X, double Y)
+{
+    titlePressed_ = true;
+    lblTitle_->setFrameShape(QFrame::Box);
+    mdlDeclars::GrabX = qint32(std::nearbyint(X)); // halves to the even neighbour
+    mdlDeclars::GrabY = qint32(std::nearbyint(Y));
+    // Wayland lets no program place its own window: the compositor moves it for us.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()
+        && windowHandle()->startSystemMove())
+        lblTitle_MouseUp();
+}
+
+void SkinnedWindow::lblTitle_MouseMove(double X, double Y)
+{
+    if (titlePressed_) {
+        const int dx = X != mdlDeclars::GrabX ? int(std::lround(X - mdlDeclars::GrabX)) : 0;
+        const int dy = Y != mdlDeclars::GrabY ? int(std::lround(Y - mdlDeclars::GrabY)) : 0;
+        if (dx != 0 || dy != 0)
+            move(x() + dx, y() + dy);
+    } else {
+        status_->setText(QStringLiteral("Drag and move to move window"));
+    }
+}
+
+void SkinnedWindow::lblTitle_MouseUp()
+{
+    titlePressed_ = false;
+    lblTitle_->setFrameShape(QFrame::NoFrame);
+}
+
+void SkinnedWindow::Cmnd_MouseDown(int index)
+{
+    if (auto *b = Cmnd(index))
+        b->SetPressedLook(true);
+}
+
+void SkinnedWindow::Cmnd_MouseMove(int index)
+{
+    if (auto *b = Cmnd(index); b && hints_.contains(b))
+        status_->setText(hints_.value(b));
+}
+
+void SkinnedWindow::Cmnd_MouseUp(int index)
+{
+    if (auto *b = Cmnd(index))
+        b->SetPressedLook(false);
+}
+
+void SkinnedWindow::Cmnd_Click(int index)
+{
+    if (index == 4)
+        ToggleRollUp();
+    else if (index == 3)
+        config_.closeEndsProgram ? WindowInstances::EndProgram() : CloseWindow();
+}
+
+void SkinnedWindow::Label5_MouseMove()
+{
+    if (!config_.instructionHint.isEmpty())
+        status_->setText(config_.instructionHint);
+}
+
+void SkinnedWindow::Status_MouseMove()
+{
+    if (!config_.statusHint.isEmpty())
+        status_->setText(config_.statusHint);
+}
+
+void SkinnedWindow::ToggleRollUp()
+{
+    PlayWave(QStringLiteral("click.wav"));
+    LabelButton *button = Cmnd(4);
+    const bool open = button->text() == QStringLiteral("_");
+    const int height = open ? kTitleRowHeight : config_.fullHeight;
+    button->setText(open ? QStringLiteral("=") : QStringLiteral("_"));
+    setFixedHeight(height);
+    shpFrame_->resize(shpFrame_->width(), height);
+}
+
+void SkinnedWindow::CloseWindow()
+{
+    PlayWave(QStringLiteral("quit.wav"));
+    hide();
+}
+
+void SkinnedWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    Form_MouseMove();
+}
+
+bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (watched == lblTitle_) {
+        const QPointF pos = mouse->position();
+        if (type == QEvent::MouseButtonPress)
+            lblTitle_MouseDown(pos.x(), pos.y());
+        else if (type == QEvent::MouseMove)
+            lblTitle_MouseMove(pos.x(), pos.y());
+        else
+            lblTitle_MouseUp();
+        return true;
+    }
+    if (type != QEvent::MouseMove)
+        return QWidget::eventFilter(watched, event);
+    if (watched == label5_)
+        Label5_MouseMove();
+    else if (watched == status_)
+        Status_MouseMove();
+    else if (hints_.contains(watched) && !qobject_cast<LabelButton *>(watched))
+        status_->setText(hints_.value(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void SkinnedWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient ground(0, 0, width() * 0.4, height());
+    ground.setColorAt(0, skin::WindowGround);
+    ground.setColorAt(1, skin::WindowGroundDark);
+    p.fillRect(rect(), ground);
+    p.fillRect(QRect(1, 1, width() - 2, kTitleRowHeight - 2), skin::ButtonGround);
+}
+
+void SkinnedWindow::closeEvent(QCloseEvent *event)
+{
+    // A close from the window system (Alt+F4) does what "x" does.
+    event->ignore();
+    Cmnd_Click(3);
+}
+
+} // namespace tamberlyn

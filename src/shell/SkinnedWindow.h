@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace tamberlyn {
+
+class LabelButton;
+class Shape;
+
+// What each skinned window sets up differently.
+struct SkinnedWindowConfig {
+    QString caption;         // window caption, seen only in the task list
+    QString title;           // caption of lblTitle
+    QString theme = QStringLiteral("theme2.wav");
+    QString backgroundHint;  // "Ready!" where the window has it, else empty (no hint)
+    QString instructionHint; // Label5's hint, empty for none
+    QString statusHint;      // Status's own hint, empty for none
+    int width = 300;
+    int fullHeight = 300;    // the height at opening, and what a restore returns to
+    bool closeEndsProgram = false;
+};
+
+// The base of every window but the question editor: no system frame, top-most, its own title
+// bar that drags the window, label buttons Cmnd(i) with a pressed look, a hint line Status,
+// roll-up to the title row and back, and a close that only hides.
+class SkinnedWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTitleRowHeight = 32;
+
+    explicit SkinnedWindow(SkinnedWindowConfig config, QWidget *parent = nullptr);
+    ~SkinnedWindow() override;
+
+    // The load step, once per instance, when the window is created: top-most, theme, then the
+    // silent part of the initialisation with SoundEnabled off, then the rest.
+    virtual void Form_Load();
+
+    QLabel *lblTitle() const { return lblTitle_; }
+    QLabel *Status() const { return status_; }
+    QLabel *Label5() const { return label5_; }
+    Shape *shpFrame() const { return shpFrame_; }
+    LabelButton *Cmnd(int index) const { return cmnd_.value(index); }
+    const SkinnedWindowConfig &Config() const { return config_; }
+    bool IsRolledUp() const;
+
+    // Pointer events of the skin, under the names the windows' handlers go by.
+    virtual void Form_MouseMove();
+    virtual void lblTitle_MouseDown(double X, double Y);
+    virtual void lblTitle_MouseMove(double X, double Y);
+    virtual void lblTitle_MouseUp();
+    virtual void Cmnd_MouseDown(int index);
+    virtual void Cmnd_MouseMove(int index);
+    virtual void Cmnd_MouseUp(int index);
+    virtual void Cmnd_Click(int index);
+    virtual void Label5_MouseMove();
+    virtual void Status_MouseMove();
+
+    void ToggleRollUp();
+    // "x" and "Close": quit.wav, then hide; the instance and its contents remain.
+    void CloseWindow();
+
+protected:
+    // Hooks of the load step, in their order.
+    virtual void LoadBeforeSilence() {}
+    virtual void LoadSilent() {}
+    virtual void LoadAfter() {}
+
+    // Creates Cmnd(index) with its caption and hint (empty: leaves Status as it is).
+    LabelButton *AddButton(int index, const QString &caption, const QString &hint, const QRect &geometry);
+    // Creates Label5 with the instructions.
+    QLabel *AddInstructions(const QString &text, const QRect &geometry);
+    // Shows hint in Status whenever the pointer moves over control.
+    void SetHint(QWidget *control, const QString &hint);
+    void SetStatusGeometry(const QRect &geometry);
+    // Decorative frames: named shapes that move nothing.
+    Shape *AddShape(const QString &name, const QRect &geometry);
+
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateTitleRow();
+    void CreateStatus();
+
+    SkinnedWindowConfig config_;
+    QLabel *lblTitle_ = nullptr;
+    QLabel *status_ = nullptr;
+    QLabel *label5_ = nullptr;
+    Shape *shpFrame_ = nullptr;
+    QMap<int, LabelButton *> cmnd_;
+    QHash<QObject *, QString> hints_;
+    bool titlePressed_ = false;
+};
+
+} // namespace tamberlyn

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace tamberlyn {
+
+// The single instance of each window kind. A kind is registered with how to create it and
+// how to run its load step; the instance is created the first time something needs it, and
+// afterwards only shown and hidden.
+class WindowInstances {
+public:
+    using Create = std::function<QWidget *()>;
+    using Load = std::function<void(QWidget *)>;
+
+    static void Register(const QByteArray &kind, Create create, Load load);
+    template <class W>
+    static void Register()
+    {
+        Register(W::staticMetaObject.className(), [] { return new W; },
+                 [](QWidget *w) { static_cast<W *>(w)->Form_Load(); });
+    }
+
+    // The instance, or nullptr while it has not been created.
+    static QWidget *Find(const QByteArray &kind);
+    // The instance, created hidden and loaded on first use; nullptr for a kind nobody registered.
+    static QWidget *Get(const QByteArray &kind);
+    // Get, then show it (an already visible window comes to the front). False for an unknown kind.
+    static bool Show(const QByteArray &kind);
+    // Drops the instance without deleting it, for a window that ends when closed.
+    static void Forget(const QByteArray &kind);
+
+    template <class W>
+    static W *Find() { return static_cast<W *>(Find(W::staticMetaObject.className())); }
+    template <class W>
+    static W *Get() { return static_cast<W *>(Get(W::staticMetaObject.className())); }
+    template <class W>
+    static bool Show() { return Show(W::staticMetaObject.className()); }
+
+    // Ends the program at once: every window disappears, hidden ones included; exit code 0.
+    static void EndProgram();
+    // Deletes every instance (end of the program, tests); registrations stay.
+    static void DestroyAll();
+    // For tests: what EndProgram does after hiding the windows (default: quit the event loop).
+    static void SetEndProgramAction(std::function<void()> action);
+};
+
+} // namespace tamberlyn

@@ -1,0 +1,117 @@
+#include "shell/frmMain.h"
+
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/WindowInstances.h"
+#include "shell/mdlDeclars.h"
+
+#include <QLabel>
+
+namespace tamberlyn {
+
+namespace {
+SkinnedWindowConfig MainConfig()
+{
+    SkinnedWindowConfig c;
+    c.caption = QStringLiteral("Tamberlyn Stats Generator");
+    c.title = QStringLiteral("Tamberlyn Utilities");
+    c.theme = QStringLiteral("theme.wav");
+    c.backgroundHint = QStringLiteral("Ready!");
+    c.instructionHint = QStringLiteral("Little help ...");
+    c.statusHint = QStringLiteral("Tool tip :)");
+    c.width = 260;
+    c.fullHeight = 372;
+    c.closeEndsProgram = true;
+    return c;
+}
+
+struct MenuEntry {
+    int index;
+    const char *caption;
+    const char *hint; // nullptr: no hint, Status keeps its text
+    Emblem emblem;
+};
+
+// Top to bottom, as the menu shows them.
+constexpr MenuEntry kEntries[] = {
+    {0, "Stats Min/Max Generator", "Stats generator counts Max and Min values of stats", Emblem::Scroll},
+    {1, "Dice Roller", "Will roll your favourite dice like 3D5-3", Emblem::Dice},
+    {5, "Stats Counter", "Will count secondary stats", Emblem::Book},
+    {6, "Alingments", nullptr, Emblem::Compass},
+    {7, "Dice Reverse", nullptr, Emblem::Die},
+    {8, "Weapons", nullptr, Emblem::Sword},
+    {2, "Exit", "Will quit program", Emblem::Rune},
+};
+} // namespace
+
+frmMain::frmMain(QWidget *parent) : SkinnedWindow(MainConfig(), parent)
+{
+    CreateMenuEntries();
+    CreateDecoration();
+    AddInstructions(QStringLiteral("Instructions: Choose utility you need. Exit program when done."),
+                    QRect(14, 270, 232, 40));
+}
+
+void frmMain::CreateMenuEntries()
+{
+    int y = 44;
+    int image = 1;
+    for (const MenuEntry &e : kEntries) {
+        AddButton(e.index, QString::fromLatin1(e.caption), e.hint ? QString::fromLatin1(e.hint) : QString(),
+                  QRect(46, y, 196, 24));
+        auto *picture = new Picture(QStringLiteral("Image%1").arg(image++), e.emblem, this);
+        picture->setGeometry(16, y, 24, 24);
+        y += 31;
+    }
+}
+
+void frmMain::CreateDecoration()
+{
+    auto *left = new Picture(QStringLiteral("Image8"), Emblem::Ornament, this);
+    left->setGeometry(20, 314, 100, 16);
+    auto *right = new Picture(QStringLiteral("Image9"), Emblem::Ornament, this);
+    right->setGeometry(140, 314, 100, 16);
+    const QRect frames[] = {
+        {4, 4, 252, 24},   {8, 38, 244, 224}, {10, 40, 240, 220}, {8, 266, 244, 48},  {8, 338, 244, 28},
+        {12, 42, 30, 214}, {44, 42, 200, 214}, {4, 334, 252, 34}, {2, 2, 256, 28},    {6, 312, 248, 20},
+    };
+    int n = 1;
+    for (const QRect &r : frames)
+        AddShape(QStringLiteral("Shape%1").arg(n++), r);
+    SetStatusGeometry(QRect(12, 342, 236, 20));
+}
+
+void frmMain::Form_Load()
+{
+    mdlDeclars::SoundEnabled = true;
+    // Top-most comes with the window flags.
+    PlayWave(Config().theme);
+    Status()->setText(QStringLiteral("Welcome, Adventurer."));
+}
+
+void frmMain::OpenTool(const QByteArray &kind)
+{
+    PlayWave(QStringLiteral("click.wav"));
+    // A tool that is not part of this build plays its click and shows nothing.
+    WindowInstances::Show(kind);
+}
+
+void frmMain::Cmnd_Click(int index)
+{
+    switch (index) {
+    case 0: OpenTool("tamberlyn::frmStatsGenerator"); break;
+    case 1: OpenTool("tamberlyn::frmDice"); break;
+    case 2:
+    case 3:
+        PlayWave(QStringLiteral("quit.wav"));
+        WindowInstances::EndProgram();
+        break;
+    case 5: OpenTool("tamberlyn::frmStatsCounter"); break;
+    case 6: OpenTool("tamberlyn::frmAling"); break;
+    case 7: OpenTool("tamberlyn::frmRange2Dice"); break;
+    case 8: OpenTool("tamberlyn::frmWeapons"); break;
+    default: SkinnedWindow::Cmnd_Click(index); break;
+    }
+}
+
+} // namespace tamberlyn

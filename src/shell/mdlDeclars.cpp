@@ -1,0 +1,89 @@
+#include "shell/mdlDeclars.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cmath>
+
+namespace tamberlyn {
+
+namespace {
+quint64 SplitMix64(quint64 &x)
+{
+    quint64 z = (x += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+quint64 Rotl(quint64 x, int k) { return (x << k) | (x >> (64 - k)); }
+} // namespace
+
+void RandomSequence::Seed(quint64 seed)
+{
+    for (quint64 &word : state_)
+        word = SplitMix64(seed);
+}
+
+void RandomSequence::SeedFromClock()
+{
+    Seed(quint64(QDateTime::currentMSecsSinceEpoch()) ^ (quint64(QDateTime::currentSecsSinceEpoch()) << 32));
+}
+
+quint64 RandomSequence::NextBits()
+{
+    const quint64 result = Rotl(state_[1] * 5, 7) * 9;
+    const quint64 t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = Rotl(state_[3], 45);
+    return result;
+}
+
+double RandomSequence::Next()
+{
+    return double(NextBits() >> 11) * 0x1.0p-53;
+}
+
+void mdlDeclars::Reset()
+{
+    SoundEnabled = false;
+    GrabX = 0;
+    GrabY = 0;
+    RandomSource = RandomSequence();
+    StatTable = tamberlyn::StatTable();
+    SettingSelection = false;
+}
+
+QString SignedText(qint32 value)
+{
+    if (value == 0)
+        return QString();
+    // Widened so that the lowest 32-bit value still prints its digits.
+    const qint64 wide = value;
+    return wide > 0 ? QStringLiteral("+") + QString::number(wide) : QString::number(wide);
+}
+
+qint32 RandomBetween(qint32 low, qint32 high)
+{
+    const double r = mdlDeclars::RandomSource.Next();
+    const qint64 span = qint64(high) - qint64(low) + 1;
+    return qint32(std::floor(r * double(span) + double(low)));
+}
+
+void PlayWave(const QString &fileName)
+{
+    if (!mdlDeclars::SoundEnabled || mdlDeclars::Sound == nullptr)
+        return;
+    mdlDeclars::Sound->Play(fileName);
+}
+
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace tamberlyn

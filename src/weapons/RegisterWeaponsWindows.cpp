@@ -1,0 +1,11 @@
+#include "shell/RegisterWindows.h"
+
+#include "shell/WindowInstances.h"
+
+namespace tamberlyn {
+
+void RegisterWeaponsWindows()
+{
+}
+
+} // namespace tamberlyn

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb on the X11 platform, waits for its main menu, clicks
+# "Exit" and expects a clean end with exit code 0.
+set -u
+exe=$1
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for n in $(seq 90 140); do
+  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_DATA_HOME=$work/data HOME=$work
+cd "$work"
+"$exe" >"$work/app.log" 2>&1 &
+app=$!
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name '^Tamberlyn Stats Generator$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+if [ -z "$win" ]; then echo "the main menu did not appear"; cat "$work/app.log"; kill $app; exit 1; fi
+eval "$(xdotool getwindowgeometry --shell "$win")"
+echo "main menu: ${WIDTH}x${HEIGHT} at ${X},${Y}"
+# "Exit" is the last menu entry.
+xdotool mousemove --sync $((X + 140)) $((Y + 44 + 6 * 31 + 12)) click 1
+for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+if kill -0 $app 2>/dev/null; then echo "the program did not end on Exit"; kill $app; exit 1; fi
+wait $app
+code=$?
+echo "exit code $code"
+[ "$code" -eq 0 ] || { cat "$work/app.log"; exit 1; }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "support/RecordingSound.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tamberlyn::test {
+
+// A clean program for every test: state as at start, every window kind registered and none
+// created, sounds recorded, message boxes recorded instead of shown.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program as main does: the main menu is created, loaded and shown.
+    QWidget *StartMainMenu();
+
+    template <class T = QWidget>
+    static T *Control(QWidget *window, const QString &name)
+    {
+        T *c = window->findChild<T *>(name);
+        EXPECT_NE(c, nullptr) << "no control " << name.toStdString();
+        return c;
+    }
+
+    // A press and release of the left button in the middle of the named label button.
+    static void Click(QWidget *window, const QString &name);
+    // A pointer move over the control, at pos (its middle by default).
+    static void MoveOver(QWidget *control, QPoint pos = QPoint(-1, -1));
+
+    RecordingSound sound;
+    QStringList messages;
+};
+
+} // namespace tamberlyn::test
