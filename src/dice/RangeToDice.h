@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace tamberlyn {
+
+// n dice of s sides plus b: totals from n + b to n * s + b.
+struct DiceNotation {
+    qint32 n = 0;
+    qint32 s = 0;
+    qint32 b = 0;
+};
+
+// The dice whose totals run exactly from low to high, with the fewest dice and a bonus from
+// high - low + 1 down to -100; none when high <= low or no admissible die fits.
+std::optional<DiceNotation> FindDiceNotation(qint32 low, qint32 high);
+
+// Dice notation for a range, as the weapon description writes it: "1D6+2", "2D6", the value
+// alone when low == high, and the empty text when there is no notation.
+QString RangeToDice(qint32 low, qint32 high);
+
+} // namespace tamberlyn
