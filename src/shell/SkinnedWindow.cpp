@@ -260,12 +260,19 @@ bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (type != QEvent::MouseMove)
         return QWidget::eventFilter(watched, event);
-    if (watched == label5_)
+    // A control's own hint; the move goes no further, or the window would show its own.
+    if (watched == label5_) {
         Label5_MouseMove();
-    else if (watched == status_)
+        return true;
+    }
+    if (watched == status_) {
         Status_MouseMove();
-    else if (hints_.contains(watched) && !qobject_cast<LabelButton *>(watched))
+        return true;
+    }
+    if (hints_.contains(watched) && !qobject_cast<LabelButton *>(watched))
         status_->setText(hints_.value(watched));
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        w->setAttribute(Qt::WA_NoMousePropagation);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,0 +1,228 @@
+#include "support/WindowTest.h"
+
+#include "shell/Controls.h"
+#include "shell/WindowInstances.h"
+#include "shell/frmMain.h"
+#include "shell/mdlDeclars.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QTimer>
+#include <QTest>
+
+using namespace tamberlyn;
+using tamberlyn::test::WindowTest;
+
+namespace {
+
+// A tool window of the test's own, registered under a real tool's kind, to see what the main
+// menu does with tools without depending on them.
+class FakeTool : public SkinnedWindow {
+    Q_OBJECT
+public:
+    FakeTool() : SkinnedWindow(Config()) {}
+    static SkinnedWindowConfig Config()
+    {
+        SkinnedWindowConfig c;
+        c.title = QStringLiteral("Fake");
+        c.backgroundHint = QStringLiteral("Ready!");
+        c.width = 200;
+        c.fullHeight = 150;
+        return c;
+    }
+    void LoadSilent() override { ++loads; }
+    int loads = 0;
+};
+
+class MainMenuTest : public WindowTest {
+protected:
+    FakeTool *InstallFakeDice()
+    {
+        WindowInstances::Register("tamberlyn::frmDice", [] { return new FakeTool; },
+                                  [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
+        return nullptr;
+    }
+};
+
+QString StatusText(QWidget *w) { return w->findChild<QLabel *>(QStringLiteral("Status"))->text(); }
+
+} // namespace
+
+TEST_F(MainMenuTest, LoadTurnsSoundOnPlaysTheThemeAndWelcomes)
+{
+    ASSERT_FALSE(mdlDeclars::SoundEnabled);
+    QWidget *menu = StartMainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(mdlDeclars::SoundEnabled);
+    EXPECT_EQ(sound.played, QStringList{QStringLiteral("theme.wav")});
+    EXPECT_EQ(StatusText(menu), QStringLiteral("Welcome, Adventurer."));
+    EXPECT_EQ(menu->windowTitle(), QStringLiteral("Tamberlyn Stats Generator"));
+    EXPECT_TRUE(menu->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(menu->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Control<QLabel>(menu, QStringLiteral("lblTitle"))->text(), QStringLiteral("Tamberlyn Utilities"));
+    EXPECT_EQ(Control<QLabel>(menu, QStringLiteral("Label5"))->text(),
+              QStringLiteral("Instructions: Choose utility you need. Exit program when done."));
+}
+
+TEST_F(MainMenuTest, EntriesStandInOneColumnInTheirOrder)
+{
+    QWidget *menu = StartMainMenu();
+    const struct {
+        int index;
+        const char *caption;
+    } order[] = {{0, "Stats Min/Max Generator"}, {1, "Dice Roller"}, {5, "Stats Counter"}, {6, "Alingments"},
+                 {7, "Dice Reverse"},            {8, "Weapons"},     {2, "Exit"}};
+    int lastY = -1;
+    int x = -1;
+    for (const auto &e : order) {
+        auto *b = Control<LabelButton>(menu, QStringLiteral("Cmnd(%1)").arg(e.index));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromLatin1(e.caption));
+        EXPECT_GT(b->y(), lastY);
+        if (x >= 0)
+            EXPECT_EQ(b->x(), x);
+        x = b->x();
+        lastY = b->y();
+    }
+    auto *rollUp = Control<LabelButton>(menu, QStringLiteral("Cmnd(4)"));
+    auto *close = Control<LabelButton>(menu, QStringLiteral("Cmnd(3)"));
+    EXPECT_EQ(rollUp->text(), QStringLiteral("_"));
+    EXPECT_EQ(close->text(), QStringLiteral("x"));
+    EXPECT_LT(rollUp->x(), close->x());
+    EXPECT_EQ(rollUp->y(), close->y());
+    auto *status = Control<QLabel>(menu, QStringLiteral("Status"));
+    EXPECT_GT(status->y(), lastY);
+    EXPECT_EQ(status->geometry().bottom() + 1 + 10, menu->height());
+}
+
+TEST_F(MainMenuTest, HintsFollowThePointer)
+{
+    QWidget *menu = StartMainMenu();
+    const struct {
+        const char *control;
+        const char *hint; // nullptr: the hint stays
+    } cases[] = {
+        {"Cmnd(0)", "Stats generator counts Max and Min values of stats"},
+        {"Cmnd(6)", nullptr},
+        {"Cmnd(1)", "Will roll your favourite dice like 3D5-3"},
+        {"Cmnd(7)", nullptr},
+        {"Cmnd(2)", "Will quit program"},
+        {"Cmnd(8)", nullptr},
+        {"Cmnd(3)", "Will quit program"},
+        {"Cmnd(4)", "Will minimize window"},
+        {"Cmnd(5)", "Will count secondary stats"},
+        {"Label5", "Little help ..."},
+        {"Status", "Tool tip :)"},
+        {"lblTitle", "Drag and move to move window"},
+        {"Image1", nullptr},
+    };
+    // Until the first hint, the welcome stays.
+    MoveOver(Control(menu, QStringLiteral("Cmnd(6)")));
+    EXPECT_EQ(StatusText(menu), QStringLiteral("Welcome, Adventurer."));
+    QString expected = StatusText(menu);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        MoveOver(Control(menu, QString::fromLatin1(c.control)));
+        if (c.hint)
+            expected = QString::fromLatin1(c.hint);
+        EXPECT_EQ(StatusText(menu), expected);
+    }
+    // Shapes let the move through to the bare window.
+    MoveOver(Control(menu, QStringLiteral("Shape2")), QPoint(1, 112));
+    EXPECT_EQ(StatusText(menu), QStringLiteral("Ready!"));
+    MoveOver(Control(menu, QStringLiteral("Image2")));
+    EXPECT_EQ(StatusText(menu), QStringLiteral("Ready!"));
+    MoveOver(Control(menu, QStringLiteral("Cmnd(5)")));
+    MoveOver(menu, QPoint(3, 200));
+    EXPECT_EQ(StatusText(menu), QStringLiteral("Ready!"));
+}
+
+TEST_F(MainMenuTest, LabelButtonsShowAPressedLookAndTakeNoFocus)
+{
+    QWidget *menu = StartMainMenu();
+    auto *b = Control<LabelButton>(menu, QStringLiteral("Cmnd(1)"));
+    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(b->frameShape(), QFrame::NoFrame);
+    QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+    EXPECT_TRUE(b->HasPressedLook());
+    EXPECT_EQ(b->frameShape(), QFrame::Box);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, -5)); // released outside: no click
+    EXPECT_FALSE(b->HasPressedLook());
+    EXPECT_EQ(sound.played, QStringList{QStringLiteral("theme.wav")});
+    const QPalette p = b->palette();
+    EXPECT_EQ(p.color(QPalette::WindowText), QColor(223, 239, 255));
+    EXPECT_EQ(p.color(QPalette::Window), QColor(0, 16, 32));
+}
+
+TEST_F(MainMenuTest, LabelButtonsAreButtonsToAScreenReader)
+{
+    QWidget *menu = StartMainMenu();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(Control(menu, QStringLiteral("Cmnd(1)")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Dice Roller"));
+}
+
+TEST_F(MainMenuTest, AToolOpensOnceAndComesBackWithoutASecondLoad)
+{
+    InstallFakeDice();
+    QWidget *menu = StartMainMenu();
+    sound.Clear();
+    Click(menu, QStringLiteral("Cmnd(1)"));
+    auto *tool = WindowInstances::Find<FakeTool>();
+    tool = static_cast<FakeTool *>(WindowInstances::Find("tamberlyn::frmDice"));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->loads, 1);
+    // The click first, then the tool's theme that cuts it off.
+    EXPECT_EQ(sound.played, (QStringList{QStringLiteral("click.wav"), QStringLiteral("theme2.wav")}));
+    EXPECT_TRUE(menu->isVisible());
+
+    sound.Clear();
+    Click(menu, QStringLiteral("Cmnd(1)"));
+    EXPECT_EQ(WindowInstances::Find("tamberlyn::frmDice"), tool);
+    EXPECT_EQ(tool->loads, 1);
+    EXPECT_EQ(sound.played, QStringList{QStringLiteral("click.wav")});
+
+    tool->Status()->setText(QStringLiteral("kept"));
+    Click(tool, QStringLiteral("Cmnd(3)"));
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_EQ(sound.played.last(), QStringLiteral("quit.wav"));
+    Click(menu, QStringLiteral("Cmnd(1)"));
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->loads, 1);
+    EXPECT_EQ(tool->Status()->text(), QStringLiteral("kept"));
+}
+
+TEST_F(MainMenuTest, AToolThatIsNotThereOnlyClicks)
+{
+    WindowInstances::Register("tamberlyn::frmWeapons", {}, {});
+    QWidget *menu = StartMainMenu();
+    sound.Clear();
+    Click(menu, QStringLiteral("Cmnd(8)"));
+    EXPECT_EQ(sound.played, QStringList{QStringLiteral("click.wav")});
+    EXPECT_EQ(WindowInstances::Find("tamberlyn::frmWeapons"), nullptr);
+}
+
+TEST_F(MainMenuTest, ExitAndCloseEndTheProgramWithEveryWindow)
+{
+    for (const char *button : {"Cmnd(2)", "Cmnd(3)"}) {
+        SCOPED_TRACE(button);
+        InstallFakeDice();
+        QWidget *menu = StartMainMenu();
+        Click(menu, QStringLiteral("Cmnd(1)"));
+        QWidget *tool = WindowInstances::Find("tamberlyn::frmDice");
+        ASSERT_TRUE(tool && tool->isVisible());
+        sound.Clear();
+        QTimer::singleShot(0, menu, [&] { Click(menu, QString::fromLatin1(button)); });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // a guard, should it not end
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(sound.played, QStringList{QStringLiteral("quit.wav")});
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(tool->isVisible());
+        WindowInstances::DestroyAll();
+    }
+}
+
+#include "main_menu_test.moc"

@@ -1,0 +1,121 @@
+#include "support/WindowTest.h"
+
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/SkinnedWindow.h"
+#include "shell/WindowInstances.h"
+#include "shell/frmMain.h"
+#include "shell/mdlDeclars.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace tamberlyn;
+using tamberlyn::test::WindowTest;
+
+namespace {
+
+class SkinnedWindowTest : public WindowTest {
+protected:
+    static void SendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+};
+
+} // namespace
+
+TEST_F(SkinnedWindowTest, DragKeepsTheGrabbedPointUnderThePointer)
+{
+    QWidget *menu = StartMainMenu();
+    menu->move(100, 100);
+    auto *title = Control<QLabel>(menu, QStringLiteral("lblTitle"));
+    const QPoint start = menu->pos();
+    SendMouse(title, QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton);
+    EXPECT_EQ(title->frameShape(), QFrame::Box);
+    EXPECT_EQ(mdlDeclars::GrabX, 10);
+    EXPECT_EQ(mdlDeclars::GrabY, 5);
+    SendMouse(title, QEvent::MouseMove, QPoint(50, 15), Qt::LeftButton);
+    EXPECT_EQ(menu->pos(), start + QPoint(40, 10));
+    // The pointer, seen from the moved title, is on the grabbed point again.
+    SendMouse(title, QEvent::MouseMove, QPoint(10, 5), Qt::LeftButton);
+    EXPECT_EQ(menu->pos(), start + QPoint(40, 10));
+    SendMouse(title, QEvent::MouseButtonRelease, QPoint(10, 5), Qt::NoButton);
+    EXPECT_EQ(title->frameShape(), QFrame::NoFrame);
+
+    // Without a held button a move only hints.
+    SendMouse(title, QEvent::MouseMove, QPoint(70, 9), Qt::NoButton);
+    EXPECT_EQ(menu->pos(), start + QPoint(40, 10));
+    EXPECT_EQ(Control<QLabel>(menu, QStringLiteral("Status"))->text(), QStringLiteral("Drag and move to move window"));
+}
+
+TEST_F(SkinnedWindowTest, GrabPointRoundsHalvesToEven)
+{
+    auto *w = static_cast<SkinnedWindow *>(StartMainMenu());
+    w->lblTitle_MouseDown(2.5, 3.5);
+    EXPECT_EQ(mdlDeclars::GrabX, 2);
+    EXPECT_EQ(mdlDeclars::GrabY, 4);
+    w->lblTitle_MouseUp();
+}
+
+TEST_F(SkinnedWindowTest, RollUpAndRestoreToTheExactHeights)
+{
+    QWidget *menu = StartMainMenu();
+    const int full = menu->height();
+    const QPoint pos = menu->pos();
+    auto *frame = Control(menu, QStringLiteral("shpFrame"));
+    auto *rollUp = Control<LabelButton>(menu, QStringLiteral("Cmnd(4)"));
+    sound.Clear();
+    Click(menu, QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(rollUp->text(), QStringLiteral("="));
+    EXPECT_EQ(menu->height(), 32);
+    EXPECT_EQ(frame->height(), 32);
+    EXPECT_EQ(menu->pos(), pos);
+    MoveOver(rollUp);
+    EXPECT_EQ(Control<QLabel>(menu, QStringLiteral("Status"))->text(), QStringLiteral("Will minimize window"));
+    Click(menu, QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(rollUp->text(), QStringLiteral("_"));
+    EXPECT_EQ(menu->height(), full);
+    EXPECT_EQ(frame->height(), full);
+    auto *status = Control(menu, QStringLiteral("Status"));
+    EXPECT_LE(status->geometry().bottom(), menu->height());
+    EXPECT_EQ(sound.played, (QStringList{QStringLiteral("click.wav"), QStringLiteral("click.wav")}));
+}
+
+TEST_F(SkinnedWindowTest, SoundsAreDroppedWhileSwitchedOff)
+{
+    mdlDeclars::SoundEnabled = false;
+    PlayWave(QStringLiteral("click.wav"));
+    mdlDeclars::SoundEnabled = true;
+    EXPECT_TRUE(sound.played.isEmpty());
+    PlayWave(QStringLiteral("chant.wav"));
+    PlayWave(QStringLiteral("quit.wav"));
+    EXPECT_EQ(sound.played, (QStringList{QStringLiteral("chant.wav"), QStringLiteral("quit.wav")}));
+}
+
+TEST_F(SkinnedWindowTest, NumberOnlyBoxesRefuseLettersTypedOrPasted)
+{
+    QLineEdit box;
+    box.setMaxLength(3);
+    SetNumberOnly(&box);
+    box.setText(QStringLiteral("12"));
+    QTest::keyClicks(&box, QStringLiteral("a"));
+    EXPECT_EQ(box.text(), QStringLiteral("12"));
+    QTest::keyClicks(&box, QStringLiteral("3"));
+    EXPECT_EQ(box.text(), QStringLiteral("123"));
+    box.clear();
+    box.insert(QStringLiteral("4x")); // what a paste does
+    EXPECT_EQ(box.text(), QString());
+    box.insert(QStringLiteral("42"));
+    EXPECT_EQ(box.text(), QStringLiteral("42"));
+}
+
+TEST_F(SkinnedWindowTest, CaptionsUnderlineTheirAccessKey)
+{
+    EXPECT_EQ(CaptionToRichText(QStringLiteral("&2.) Yes")), QStringLiteral("<u>2</u>.) Yes"));
+    EXPECT_EQ(CaptionToRichText(QStringLiteral("A && B <c>")), QStringLiteral("A &amp; B &lt;c&gt;"));
+}

@@ -46,10 +46,10 @@ void WindowTest::MoveOver(QWidget *control, QPoint pos)
 {
     if (pos == QPoint(-1, -1))
         pos = control->rect().center();
-    // Sent directly: the offscreen platform has no real pointer to move.
-    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(control->mapToGlobal(pos)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(control, &move);
+    // Through the window, so that the move reaches whatever lies under the pointer there, as
+    // a real pointer's would (shapes let it through, pictures keep it).
+    QWidget *window = control->window();
+    QTest::mouseMove(window, control->mapTo(window, pos));
 }
 
 } // namespace tamberlyn::test
