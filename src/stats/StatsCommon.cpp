@@ -33,4 +33,10 @@ void KeepHintOver(QWidget *control)
     control->setAttribute(Qt::WA_NoMousePropagation);
 }
 
+void KeepOwnHints(QLabel *instructions, QLabel *status)
+{
+    KeepHintOver(instructions);
+    KeepHintOver(status);
+}
+
 } // namespace tamberlyn

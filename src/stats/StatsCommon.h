@@ -16,7 +16,6 @@ inline const QString kInstructions = QStringLiteral(
     "along with bonuses. Then write down results or select text in textbox and copy it using clipboard to your "
     "favourite text editor and print it or save it. Then close program by clicking on [x]. There are 140 posible "
     "combinatios.");
-inline constexpr int kWidth = 500;
 inline constexpr int kFullHeight = 321;
 } // namespace statsText
 
@@ -28,5 +27,9 @@ void FitText(QLabel *label);
 
 // Keeps the pointer moves over a control that has no hint from reaching the window's own hint.
 void KeepHintOver(QWidget *control);
+
+// The instructions and the hint line ignore pointer moves once they have shown their hint, so
+// the moves would travel on to the window and its "Ready!" would replace that hint at once.
+void KeepOwnHints(QLabel *instructions, QLabel *status);
 
 } // namespace tamberlyn

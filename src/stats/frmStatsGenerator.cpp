@@ -23,7 +23,7 @@ SkinnedWindowConfig GeneratorConfig()
     c.backgroundHint = QStringLiteral("Ready!");
     c.instructionHint = QStringLiteral("Little help ...");
     c.statusHint = QStringLiteral("Tool tip :)");
-    c.width = statsText::kWidth;
+    c.width = 560;
     c.fullHeight = statsText::kFullHeight;
     return c;
 }
@@ -89,20 +89,23 @@ void frmStatsGenerator::CreateResultBox()
     txtTextOut_->setReadOnly(true);
     txtTextOut_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtTextOut_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtTextOut_->setGeometry(180, 54, 306, 180);
+    txtTextOut_->setGeometry(180, 54, 220, 232);
     AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), QRect(180, 38, 150, 16), txtTextOut_);
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
+    KeepHintOver(txtTextOut_);
+    KeepHintOver(txtTextOut_->viewport());
 }
 
 void frmStatsGenerator::CreateDecoration()
 {
-    FitText(AddInstructions(statsText::kInstructions, QRect(44, 240, 442, 52)));
+    FitText(AddInstructions(statsText::kInstructions, QRect(412, 40, 134, 246)));
+    KeepOwnHints(Label5(), Status());
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Scroll, this);
-    icon->setGeometry(14, 244, 24, 24);
-    AddShape(QStringLiteral("Shape1"), QRect(8, 34, 162, 204));
-    AddShape(QStringLiteral("Shape2"), QRect(174, 34, 318, 204));
-    AddShape(QStringLiteral("Shape3"), QRect(8, 238, 484, 56));
+    icon->setGeometry(73, 246, 32, 32);
+    AddShape(QStringLiteral("Shape1"), QRect(8, 34, 162, 256));
+    AddShape(QStringLiteral("Shape2"), QRect(174, 34, 232, 256));
+    AddShape(QStringLiteral("Shape3"), QRect(406, 34, 146, 256));
 }
 
 void frmStatsGenerator::LoadBeforeSilence()
