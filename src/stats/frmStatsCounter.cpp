@@ -1,0 +1,170 @@
+#include "stats/frmStatsCounter.h"
+
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/WindowInstances.h"
+#include "shell/mdlDeclars.h"
+#include "stats/StatRules.h"
+#include "stats/StatsCommon.h"
+#include "stats/frmStatsGenerator.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace tamberlyn {
+
+namespace {
+SkinnedWindowConfig CounterConfig()
+{
+    SkinnedWindowConfig c;
+    c.caption = statsText::kCaption;
+    c.title = QStringLiteral("Tamberlyn Secondary Stats");
+    c.backgroundHint = QStringLiteral("Ready!");
+    c.instructionHint = QStringLiteral("Little help ...");
+    c.statusHint = QStringLiteral("Tool tip :)");
+    c.width = 500;
+    c.fullHeight = statsText::kFullHeight;
+    return c;
+}
+
+constexpr int kRowTop = 54;
+constexpr int kRowStep = 17;
+constexpr int kRowHeight = 16;
+
+QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
+                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment);
+    label->setGeometry(geometry);
+    KeepHintOver(label);
+    return label;
+}
+} // namespace
+
+frmStatsCounter::frmStatsCounter(QWidget *parent) : SkinnedWindow(CounterConfig(), parent)
+{
+    CreateRows();
+    CreateResultBox();
+    CreateDecoration();
+}
+
+void frmStatsCounter::CreateRows()
+{
+    AddCell(this, QStringLiteral("Label6(1)"), QStringLiteral("Stat :"), QRect(14, 36, 92, 16));
+    AddCell(this, QStringLiteral("Label6(2)"), QStringLiteral("Rnge :"), QRect(108, 36, 50, 16));
+    AddCell(this, QStringLiteral("Label6(3)"), QStringLiteral("Value :"), QRect(160, 36, 66, 16));
+    for (int i = 0; i < 9; ++i) {
+        const int y = kRowTop + i * kRowStep;
+        const auto item = [i](const char *name) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); };
+        cmndName_[size_t(i)] = AddCell(this, item("cmndName"), QString(), QRect(14, y, 92, kRowHeight));
+        cmndRange_[size_t(i)] = AddCell(this, item("cmndRange"), QString(), QRect(108, y, 50, kRowHeight));
+        cmndMinus_[size_t(i)] = AddStepButton(item("cmndMinus"), QStringLiteral("-"), QRect(160, y, 18, kRowHeight));
+        cmndValue_[size_t(i)] =
+            AddCell(this, item("cmndValue"), QStringLiteral("9"), QRect(180, y, 26, kRowHeight), Qt::AlignCenter);
+        cmndPlus_[size_t(i)] = AddStepButton(item("cmndPlus"), QStringLiteral("+"), QRect(208, y, 18, kRowHeight));
+        connect(cmndMinus_[size_t(i)], &LabelButton::Click, this, [this, i] { cmndMinus_Click(i); });
+        connect(cmndPlus_[size_t(i)], &LabelButton::Click, this, [this, i] { cmndPlus_Click(i); });
+    }
+    cmndToDistribute_ = AddCell(this, QStringLiteral("cmndToDistribute"), QString(),
+                                QRect(14, kRowTop + 9 * kRowStep + 2, 212, 18), Qt::AlignCenter);
+    QFont bold = cmndToDistribute_->font();
+    bold.setBold(true);
+    cmndToDistribute_->setFont(bold);
+}
+
+LabelButton *frmStatsCounter::AddStepButton(const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new LabelButton(name, caption, this);
+    button->setGeometry(geometry);
+    connect(button, &LabelButton::MouseDown, button, [button] { button->SetPressedLook(true); });
+    connect(button, &LabelButton::MouseUp, button, [button] { button->SetPressedLook(false); });
+    return button;
+}
+
+void frmStatsCounter::CreateResultBox()
+{
+    txtTextOut_ = new QPlainTextEdit(this);
+    txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
+    txtTextOut_->setFont(FixedFont());
+    txtTextOut_->setGeometry(244, 54, 242, 126);
+    auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 36, 120, 16));
+    caption->setBuddy(txtTextOut_);
+    SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
+    SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
+    KeepHintOver(txtTextOut_);
+    KeepHintOver(txtTextOut_->viewport());
+
+    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(244, 186, 84, 20));
+    AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
+              QRect(332, 186, 80, 20));
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 186, 70, 20));
+}
+
+void frmStatsCounter::CreateDecoration()
+{
+    FitText(AddInstructions(statsText::kInstructions, QRect(44, 228, 442, 62)));
+    KeepOwnHints(Label5(), Status());
+    auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
+    icon->setGeometry(14, 232, 24, 24);
+    AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 194));
+    AddShape(QStringLiteral("Shape2"), QRect(238, 32, 254, 180));
+    AddShape(QStringLiteral("Shape3"), QRect(8, 224, 484, 68));
+}
+
+void frmStatsCounter::LoadSilent()
+{
+    // The ranges belong to the generator's selection: it comes up beside the counter, and its
+    // own theme and first computation stay silent here.
+    WindowInstances::Show<frmStatsGenerator>();
+}
+
+void frmStatsCounter::LoadAfter()
+{
+    ShowStatsCounter();
+    Status()->setText(QStringLiteral("Welcome, Adventurer."));
+}
+
+void frmStatsCounter::Cmnd_Click(int index)
+{
+    switch (index) {
+    case 0: CopyResult(txtTextOut_); break;
+    case 1: mdlDeclars::RandomSource.SeedFromClock(); break;
+    case 2: CloseWindow(); break;
+    default: SkinnedWindow::Cmnd_Click(index); break;
+    }
+}
+
+void frmStatsCounter::cmndMinus_Click(int index)
+{
+    if (DecreaseStat(mdlDeclars::StatTable, index))
+        ShowStatsCounter();
+}
+
+void frmStatsCounter::cmndPlus_Click(int index)
+{
+    if (IncreaseStat(mdlDeclars::StatTable, index))
+        ShowStatsCounter();
+}
+
+void frmStatsCounter::ShowTable()
+{
+    const StatTable &table = mdlDeclars::StatTable;
+    for (size_t i = 0; i < table.Stats.size(); ++i) {
+        const StatRecord &s = table.Stats[i];
+        cmndName_[i]->setText(s.Name);
+        cmndRange_[i]->setText(QString::number(s.Min) + u'-' + QString::number(s.Max));
+        cmndValue_[i]->setText(QString::number(s.Value));
+    }
+    cmndToDistribute_->setText(PoolCaption(table.PointsToDistribute));
+}
+
+void ShowStatsCounter()
+{
+    if (auto *counter = WindowInstances::Get<frmStatsCounter>())
+        counter->ShowTable();
+}
+
+} // namespace tamberlyn

@@ -1,0 +1,178 @@
+#include "stats/frmStatsGenerator.h"
+
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/mdlDeclars.h"
+#include "stats/DropDownList.h"
+#include "stats/StatRules.h"
+#include "stats/StatsCommon.h"
+#include "stats/frmStatsCounter.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace tamberlyn {
+
+namespace {
+SkinnedWindowConfig GeneratorConfig()
+{
+    SkinnedWindowConfig c;
+    c.caption = statsText::kCaption;
+    c.title = QStringLiteral("Tamberlyn Stats Range Generator");
+    c.backgroundHint = QStringLiteral("Ready!");
+    c.instructionHint = QStringLiteral("Little help ...");
+    c.statusHint = QStringLiteral("Tool tip :)");
+    c.width = 560;
+    c.fullHeight = statsText::kFullHeight;
+    return c;
+}
+
+template <size_t N>
+QStringList Items(const std::array<QString, N> &names)
+{
+    return QStringList(names.begin(), names.end());
+}
+
+QLabel *AddCaption(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry, QWidget *buddy)
+{
+    // With a buddy the "&" underlines the access key and Alt+key moves the focus there.
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setBuddy(buddy);
+    KeepHintOver(label);
+    return label;
+}
+} // namespace
+
+frmStatsGenerator::frmStatsGenerator(QWidget *parent) : SkinnedWindow(GeneratorConfig(), parent)
+{
+    CreateLists();
+    CreateResultBox();
+    CreateDecoration();
+}
+
+void frmStatsGenerator::CreateLists()
+{
+    cmbSex_ = AddList(1, QStringLiteral("&Sex :"), QStringLiteral("cmbSex"), Items(SexNames),
+                      QStringLiteral("Choose your sex here."), 38);
+    cmbRace_ = AddList(2, QStringLiteral("&Race :"), QStringLiteral("cmbRace"), Items(RaceNames),
+                       QStringLiteral("Choose your race here."), 78);
+    cmbClass_ = AddList(3, QStringLiteral("&Class :"), QStringLiteral("cmbClass"), Items(ClassNames),
+                        QStringLiteral("Choose your class here."), 118);
+
+    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(14, 166, 150, 20));
+    AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
+              QRect(14, 190, 150, 20));
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(14, 214, 150, 20));
+}
+
+DropDownList *frmStatsGenerator::AddList(int number, const QString &caption, const QString &name,
+                                         const QStringList &items, const QString &dropDownHint, int top)
+{
+    auto *list = new DropDownList(name, items, this);
+    list->setGeometry(14, top + 16, 150, 22);
+    AddCaption(this, QStringLiteral("Label%1").arg(number), caption, QRect(14, top, 150, 16), list);
+    connect(list, &QComboBox::currentIndexChanged, this, [this] { ComputeStatRanges(); });
+    connect(list, &DropDownList::DropDown, this, [this, dropDownHint] { Status()->setText(dropDownHint); });
+    list->installEventFilter(this);
+    return list;
+}
+
+void frmStatsGenerator::CreateResultBox()
+{
+    txtTextOut_ = new QPlainTextEdit(this);
+    txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
+    txtTextOut_->setFont(FixedFont());
+    // Every computation replaces the whole text, so typing into it would only be lost.
+    txtTextOut_->setReadOnly(true);
+    txtTextOut_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtTextOut_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtTextOut_->setGeometry(180, 54, 220, 232);
+    AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), QRect(180, 38, 150, 16), txtTextOut_);
+    SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
+    SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
+    KeepHintOver(txtTextOut_);
+    KeepHintOver(txtTextOut_->viewport());
+}
+
+void frmStatsGenerator::CreateDecoration()
+{
+    FitText(AddInstructions(statsText::kInstructions, QRect(412, 40, 134, 246)));
+    KeepOwnHints(Label5(), Status());
+    auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Scroll, this);
+    icon->setGeometry(73, 246, 32, 32);
+    AddShape(QStringLiteral("Shape1"), QRect(8, 34, 162, 256));
+    AddShape(QStringLiteral("Shape2"), QRect(174, 34, 232, 256));
+    AddShape(QStringLiteral("Shape3"), QRect(406, 34, 146, 256));
+}
+
+void frmStatsGenerator::LoadBeforeSilence()
+{
+    mdlDeclars::SettingSelection = true;
+    cmbSex_->setCurrentIndex(0);
+    cmbRace_->setCurrentIndex(0);
+    cmbClass_->setCurrentIndex(0);
+    mdlDeclars::SettingSelection = false;
+}
+
+void frmStatsGenerator::LoadSilent()
+{
+    // Creates the counter, hidden, when it does not exist yet; its load turns sound back on
+    // before this computation ends, so the computation's chant is heard then.
+    ComputeStatRanges();
+}
+
+void frmStatsGenerator::LoadAfter()
+{
+    Status()->setText(QStringLiteral("Welcome, Adventurer."));
+}
+
+void frmStatsGenerator::ComputeStatRanges()
+{
+    if (mdlDeclars::SettingSelection)
+        return;
+    StatTable &table = mdlDeclars::StatTable;
+    ComputeStatLimits(table, cmbSex_->currentIndex(), cmbRace_->currentIndex(), cmbClass_->currentIndex());
+    txtTextOut_->setPlainText(
+        StatRangesText(table, cmbSex_->currentText(), cmbRace_->currentText(), cmbClass_->currentText()));
+    RandomizeStats(table);
+    ShowStatsCounter();
+    PlayWave(QStringLiteral("chant.wav"));
+}
+
+void frmStatsGenerator::Randomize()
+{
+    mdlDeclars::RandomSource.SeedFromClock();
+    mdlDeclars::SettingSelection = true;
+    cmbSex_->setCurrentIndex(RandomBetween(0, 1));
+    cmbRace_->setCurrentIndex(RandomBetween(0, 6));
+    cmbClass_->setCurrentIndex(RandomBetween(0, 9));
+    mdlDeclars::SettingSelection = false;
+    ComputeStatRanges();
+}
+
+void frmStatsGenerator::Cmnd_Click(int index)
+{
+    switch (index) {
+    case 0: CopyResult(txtTextOut_); break;
+    case 1: Randomize(); break;
+    case 2: CloseWindow(); break;
+    default: SkinnedWindow::Cmnd_Click(index); break;
+    }
+}
+
+bool frmStatsGenerator::eventFilter(QObject *watched, QEvent *event)
+{
+    // A typed character computes before the list searches for it; if the search moves the
+    // selection, the change computes again.
+    if (event->type() == QEvent::KeyPress && (watched == cmbSex_ || watched == cmbRace_ || watched == cmbClass_)) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty() && text.front().isPrint())
+            ComputeStatRanges();
+    }
+    return SkinnedWindow::eventFilter(watched, event);
+}
+
+} // namespace tamberlyn

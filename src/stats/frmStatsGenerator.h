@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shell/SkinnedWindow.h"
+
+class QPlainTextEdit;
+
+namespace tamberlyn {
+
+class DropDownList;
+
+// The stats range generator: the limits and bonuses of the nine statistics for a sex, race
+// and class. Every computation also draws new values for the secondary stats counter.
+class frmStatsGenerator : public SkinnedWindow {
+    Q_OBJECT
+public:
+    explicit frmStatsGenerator(QWidget *parent = nullptr);
+
+    void Cmnd_Click(int index) override;
+    void ComputeStatRanges();
+
+protected:
+    void LoadBeforeSilence() override;
+    void LoadSilent() override;
+    void LoadAfter() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateLists();
+    void CreateResultBox();
+    void CreateDecoration();
+    DropDownList *AddList(int number, const QString &caption, const QString &name, const QStringList &items,
+                          const QString &dropDownHint, int top);
+    void Randomize();
+
+    DropDownList *cmbSex_ = nullptr;
+    DropDownList *cmbRace_ = nullptr;
+    DropDownList *cmbClass_ = nullptr;
+    QPlainTextEdit *txtTextOut_ = nullptr;
+};
+
+} // namespace tamberlyn

@@ -1,0 +1,348 @@
+#include "support/WindowTest.h"
+
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/SkinnedWindow.h"
+#include "shell/WindowInstances.h"
+#include "shell/mdlDeclars.h"
+#include "stats/StatRules.h"
+#include "stats/frmStatsCounter.h"
+#include "stats/frmStatsGenerator.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace tamberlyn;
+
+namespace {
+const QString kWorkedExample = QStringLiteral("Male Human Warrior\n"
+                                              "Stats        Min  Max  Bon\n"
+                                              "Strength      11   29   +2\n"
+                                              "Agility        5   25     \n"
+                                              "Constitution  11   29   +2\n"
+                                              "Wisdom         1   19   -2\n"
+                                              "Inteligence    2   23   -1\n"
+                                              "Magic          2   23   -1\n"
+                                              "Charisma       8   27   +1\n"
+                                              "Perception     1   19   -2\n"
+                                              "Luck           8   27   +1");
+
+// What the counter shows, row by row, and its pool caption.
+QStringList CounterCaptions(QWidget *counter)
+{
+    QStringList shown;
+    for (int i = 0; i < 9; ++i)
+        for (const char *column : {"cmndName", "cmndRange", "cmndValue"})
+            shown << counter->findChild<QLabel *>(QStringLiteral("%1(%2)").arg(QLatin1String(column)).arg(i))->text();
+    shown << counter->findChild<QLabel *>(QStringLiteral("cmndToDistribute"))->text();
+    return shown;
+}
+
+QStringList TableCaptions()
+{
+    QStringList expected;
+    for (const StatRecord &s : mdlDeclars::StatTable.Stats)
+        expected << s.Name << QStringLiteral("%1-%2").arg(s.Min).arg(s.Max) << QString::number(s.Value);
+    expected << PoolCaption(mdlDeclars::StatTable.PointsToDistribute);
+    return expected;
+}
+
+void ExpectTableConsistent()
+{
+    qint32 sum = 0;
+    for (const StatRecord &s : mdlDeclars::StatTable.Stats) {
+        EXPECT_GE(s.Value, s.Min) << s.Name.toStdString();
+        EXPECT_LE(s.Value, s.Max) << s.Name.toStdString();
+        sum += s.Value;
+    }
+    EXPECT_EQ(mdlDeclars::StatTable.PointsToDistribute, 81 - sum);
+}
+
+class StatsWindowsTest : public test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        menu = StartMainMenu();
+        sound.Clear();
+    }
+
+    // Opens a window from the main menu as a user does: 0 generator, 5 counter.
+    void Open(int menuEntry) { Click(menu, QStringLiteral("Cmnd(%1)").arg(menuEntry)); }
+
+    static frmStatsGenerator *Generator() { return WindowInstances::Find<frmStatsGenerator>(); }
+    static frmStatsCounter *Counter() { return WindowInstances::Find<frmStatsCounter>(); }
+    static QString ResultText() { return Generator()->findChild<QPlainTextEdit *>(QStringLiteral("txtTextOut"))->toPlainText(); }
+    static QComboBox *List(const char *name) { return Generator()->findChild<QComboBox *>(QLatin1String(name)); }
+
+    QWidget *menu = nullptr;
+};
+} // namespace
+
+TEST_F(StatsWindowsTest, CounterFirstShowsBothWindowsWithOneTheme)
+{
+    Open(5);
+    EXPECT_EQ(sound.played, (QStringList{"click.wav", "theme2.wav"}));
+    ASSERT_NE(Generator(), nullptr);
+    ASSERT_NE(Counter(), nullptr);
+    EXPECT_TRUE(Generator()->isVisible());
+    EXPECT_TRUE(Counter()->isVisible());
+    EXPECT_TRUE(mdlDeclars::SoundEnabled);
+
+    EXPECT_EQ(List("cmbSex")->currentText(), QStringLiteral("Male"));
+    EXPECT_EQ(List("cmbRace")->currentText(), QStringLiteral("Human"));
+    EXPECT_EQ(List("cmbClass")->currentText(), QStringLiteral("Warrior"));
+    EXPECT_EQ(ResultText(), kWorkedExample);
+    EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
+    ExpectTableConsistent();
+    EXPECT_EQ(Generator()->Status()->text(), QStringLiteral("Welcome, Adventurer."));
+    EXPECT_EQ(Counter()->Status()->text(), QStringLiteral("Welcome, Adventurer."));
+}
+
+TEST_F(StatsWindowsTest, GeneratorFirstCreatesTheCounterHiddenAndItsChantIsHeard)
+{
+    Open(0);
+    EXPECT_EQ(sound.played, (QStringList{"click.wav", "theme2.wav", "chant.wav"}));
+    ASSERT_NE(Counter(), nullptr);
+    EXPECT_TRUE(Generator()->isVisible());
+    EXPECT_FALSE(Counter()->isVisible());
+    EXPECT_EQ(ResultText(), kWorkedExample);
+    const QStringList drawn = TableCaptions();
+    EXPECT_EQ(CounterCaptions(Counter()), drawn);
+
+    sound.Clear();
+    Open(5);
+    EXPECT_EQ(sound.played, QStringList{"click.wav"});
+    EXPECT_TRUE(Counter()->isVisible());
+    EXPECT_EQ(CounterCaptions(Counter()), drawn);
+}
+
+TEST_F(StatsWindowsTest, ClosingAndReopeningKeepsValuesWithoutSound)
+{
+    Open(5);
+    QTest::mouseClick(Counter()->findChild<QWidget *>(QStringLiteral("cmndPlus(4)")), Qt::LeftButton);
+    const QStringList shown = CounterCaptions(Counter());
+    const QString text = ResultText();
+
+    sound.Clear();
+    Click(Counter(), QStringLiteral("Cmnd(3)"));
+    Click(Generator(), QStringLiteral("Cmnd(2)"));
+    EXPECT_EQ(sound.played, (QStringList{"quit.wav", "quit.wav"}));
+    EXPECT_FALSE(Counter()->isVisible());
+    EXPECT_FALSE(Generator()->isVisible());
+
+    sound.Clear();
+    Open(5);
+    Open(0);
+    EXPECT_EQ(sound.played, (QStringList{"click.wav", "click.wav"}));
+    EXPECT_TRUE(Counter()->isVisible());
+    EXPECT_TRUE(Generator()->isVisible());
+    EXPECT_EQ(CounterCaptions(Counter()), shown);
+    EXPECT_EQ(ResultText(), text);
+}
+
+TEST_F(StatsWindowsTest, EveryComputationRedrawsTheCounterEvenWhileHidden)
+{
+    Open(0);
+    ASSERT_FALSE(Counter()->isVisible());
+    sound.Clear();
+    List("cmbRace")->setCurrentIndex(2);
+    List("cmbClass")->setCurrentIndex(6);
+    EXPECT_EQ(sound.played, (QStringList{"chant.wav", "chant.wav"}));
+    EXPECT_TRUE(ResultText().startsWith(QStringLiteral("Male Dwarf Mage\n")));
+    EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
+    ExpectTableConsistent();
+}
+
+TEST_F(StatsWindowsTest, TypedCharacterComputesBeforeTheListHandlesIt)
+{
+    Open(0);
+    QStringList firstLines;
+    QObject::connect(Generator()->findChild<QPlainTextEdit *>(QStringLiteral("txtTextOut")),
+                     &QPlainTextEdit::textChanged, Generator(), [&] {
+                         const QString line = ResultText().section(u'\n', 0, 0);
+                         if (!line.isEmpty())
+                             firstLines << line;
+                     });
+
+    // No sex starts with "x": one computation, same selection, new values.
+    sound.Clear();
+    QTest::keyClick(List("cmbSex"), Qt::Key_X);
+    EXPECT_EQ(sound.played, QStringList{"chant.wav"});
+    EXPECT_EQ(firstLines, QStringList{"Male Human Warrior"});
+
+    // "e" jumps from Human to Elf: first a computation with the old race, then the change.
+    sound.Clear();
+    firstLines.clear();
+    QTest::keyClick(List("cmbRace"), Qt::Key_E);
+    EXPECT_EQ(List("cmbRace")->currentText(), QStringLiteral("Elf"));
+    EXPECT_EQ(sound.played, (QStringList{"chant.wav", "chant.wav"}));
+    EXPECT_EQ(firstLines, (QStringList{"Male Human Warrior", "Male Elf Warrior"}));
+    EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
+
+    // Keys that yield no character only move the selection, or do nothing at all.
+    sound.Clear();
+    QTest::keyClick(List("cmbClass"), Qt::Key_Down);
+    QTest::keyClick(List("cmbClass"), Qt::Key_Shift);
+    EXPECT_EQ(List("cmbClass")->currentText(), QStringLiteral("Ranger"));
+    EXPECT_EQ(sound.played, QStringList{"chant.wav"});
+}
+
+TEST_F(StatsWindowsTest, RandomizeChangesTheSelectionAndComputesOnce)
+{
+    Open(0);
+    QStringList selections;
+    for (int i = 0; i < 12; ++i) {
+        sound.Clear();
+        Click(Generator(), QStringLiteral("Cmnd(1)"));
+        EXPECT_EQ(sound.played, QStringList{"chant.wav"});
+        const QString selection = List("cmbSex")->currentText() + u' ' + List("cmbRace")->currentText() + u' '
+                                  + List("cmbClass")->currentText();
+        EXPECT_EQ(ResultText().section(u'\n', 0, 0), selection);
+        StatTable expected;
+        ComputeStatLimits(expected, List("cmbSex")->currentIndex(), List("cmbRace")->currentIndex(),
+                          List("cmbClass")->currentIndex());
+        for (size_t s = 0; s < 9; ++s) {
+            EXPECT_EQ(mdlDeclars::StatTable.Stats[s].Min, expected.Stats[s].Min);
+            EXPECT_EQ(mdlDeclars::StatTable.Stats[s].Max, expected.Stats[s].Max);
+        }
+        EXPECT_FALSE(mdlDeclars::SettingSelection);
+        selections << selection;
+    }
+    selections.removeDuplicates();
+    EXPECT_GT(selections.size(), 1);
+}
+
+TEST_F(StatsWindowsTest, CounterRandomizeOnlyReseeds)
+{
+    Open(5);
+    const QStringList shown = CounterCaptions(Counter());
+    sound.Clear();
+    Click(Counter(), QStringLiteral("Cmnd(1)"));
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(CounterCaptions(Counter()), shown);
+    // The reseeded sequence is not the start sequence any more.
+    RandomSequence start;
+    EXPECT_NE(mdlDeclars::RandomSource.NextBits(), start.NextBits());
+}
+
+TEST_F(StatsWindowsTest, StepButtonsMoveOneValueAndThePool)
+{
+    Open(5);
+    auto *minus = Counter()->findChild<QWidget *>(QStringLiteral("cmndMinus(3)"));
+    auto *plus = Counter()->findChild<QWidget *>(QStringLiteral("cmndPlus(3)"));
+    const StatRecord &wisdom = mdlDeclars::StatTable.Stats[3];
+    sound.Clear();
+    while (wisdom.Value > wisdom.Min)
+        QTest::mouseClick(minus, Qt::LeftButton);
+    QTest::mouseClick(minus, Qt::LeftButton);
+    EXPECT_EQ(sound.played.last(), QStringLiteral("quit.wav"));
+    EXPECT_EQ(sound.played.count(QStringLiteral("quit.wav")), 1);
+    EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
+
+    sound.Clear();
+    QTest::mouseClick(plus, Qt::LeftButton);
+    EXPECT_EQ(sound.played, QStringList{"click.wav"});
+    EXPECT_EQ(wisdom.Value, wisdom.Min + 1);
+    EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
+    ExpectTableConsistent();
+}
+
+TEST_F(StatsWindowsTest, ListsShowTheirHintWhenTheyDropDown)
+{
+    Open(0);
+    const struct {
+        const char *list, *hint;
+    } cases[] = {{"cmbSex", "Choose your sex here."}, {"cmbRace", "Choose your race here."}, {"cmbClass", "Choose your class here."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        List(c.list)->showPopup();
+        EXPECT_EQ(Generator()->Status()->text(), QString::fromLatin1(c.hint));
+        List(c.list)->hidePopup();
+    }
+}
+
+TEST_F(StatsWindowsTest, PointerHints)
+{
+    Open(5);
+    const struct {
+        const char *control, *hint;
+    } cases[] = {
+        {"Cmnd(0)", "Will copy result to clipboard"},
+        {"Cmnd(1)", "Will randomize race, sex and class selection"},
+        {"Cmnd(2)", "Will close this window"},
+        {"Cmnd(3)", "Will close this window"},
+        {"Cmnd(4)", "Will minimize window"},
+        {"Label5", "Little help ..."},
+        {"Status", "Tool tip :)"},
+        {"txtTextOut", "This is result of your selection"},
+        {"lblTitle", "Drag and move to move window"},
+    };
+    for (SkinnedWindow *window : {static_cast<SkinnedWindow *>(Generator()), static_cast<SkinnedWindow *>(Counter())}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << window->objectName().toStdString() << ' ' << c.control);
+            window->Status()->setText(QString());
+            QWidget *control = Control(window, QLatin1String(c.control));
+            if (auto *box = qobject_cast<QPlainTextEdit *>(control))
+                control = box->viewport();
+            MoveOver(control);
+            EXPECT_EQ(window->Status()->text(), QString::fromLatin1(c.hint));
+        }
+        window->Status()->setText(QString());
+        MoveOver(window, QPoint(window->width() - 3, 40));
+        EXPECT_EQ(window->Status()->text(), QStringLiteral("Ready!"));
+    }
+
+    // The lists, their captions and the counter's rows keep whatever hint was there.
+    const struct {
+        SkinnedWindow *window;
+        const char *control;
+    } silent[] = {{Generator(), "cmbSex"},      {Generator(), "Label1"},       {Generator(), "Label6"},
+                  {Counter(), "cmndName(0)"},   {Counter(), "cmndRange(4)"},   {Counter(), "cmndMinus(2)"},
+                  {Counter(), "cmndValue(8)"},  {Counter(), "cmndPlus(5)"},    {Counter(), "cmndToDistribute"},
+                  {Counter(), "Label6(0)"},     {Counter(), "Label6(2)"}};
+    for (const auto &s : silent) {
+        SCOPED_TRACE(s.control);
+        s.window->Status()->setText(QStringLiteral("kept"));
+        MoveOver(Control(s.window, QLatin1String(s.control)));
+        EXPECT_EQ(s.window->Status()->text(), QStringLiteral("kept"));
+    }
+}
+
+TEST_F(StatsWindowsTest, RollUpToTheTitleRowAndBack)
+{
+    Open(5);
+    for (SkinnedWindow *window : {static_cast<SkinnedWindow *>(Generator()), static_cast<SkinnedWindow *>(Counter())}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        sound.Clear();
+        Click(window, QStringLiteral("Cmnd(4)"));
+        EXPECT_EQ(window->height(), 32);
+        EXPECT_EQ(window->shpFrame()->height(), 32);
+        EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("="));
+        Click(window, QStringLiteral("Cmnd(4)"));
+        EXPECT_EQ(window->height(), 321);
+        EXPECT_EQ(window->shpFrame()->height(), 321);
+        EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("_"));
+        EXPECT_EQ(sound.played, (QStringList{"click.wav", "click.wav"}));
+    }
+}
+
+TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
+{
+    Open(5);
+    sound.Clear();
+    Click(Generator(), QStringLiteral("Cmnd(0)"));
+    EXPECT_EQ(sound.played, QStringList{"click.wav"});
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(kWorkedExample).replace(u'\n', QStringLiteral("\r\n")));
+
+    // The counter never fills its box; it copies what the user put there.
+    auto *box = Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"));
+    EXPECT_TRUE(box->toPlainText().isEmpty());
+    box->setPlainText(QStringLiteral("Strength 18\nLuck 9"));
+    Click(Counter(), QStringLiteral("Cmnd(0)"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Strength 18\r\nLuck 9"));
+}
