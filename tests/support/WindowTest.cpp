@@ -46,10 +46,18 @@ void WindowTest::MoveOver(QWidget *control, QPoint pos)
 {
     if (pos == QPoint(-1, -1))
         pos = control->rect().center();
-    // Through the window, so that the move reaches whatever lies under the pointer there, as
-    // a real pointer's would (shapes let it through, pictures keep it).
+    // To whatever lies under the pointer there, as a real pointer's move would go: shapes let
+    // it through to the window, pictures keep it. Sent directly, so that no platform cursor
+    // state (a move to the same place is dropped) gets in the way.
     QWidget *window = control->window();
-    QTest::mouseMove(window, control->mapTo(window, pos));
+    const QPoint inWindow = control->mapTo(window, pos);
+    QWidget *target = window->childAt(inWindow);
+    if (target == nullptr)
+        target = window;
+    const QPoint local = target->mapFrom(window, inWindow);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
 }
 
 } // namespace tamberlyn::test
