@@ -239,7 +239,10 @@ void SkinnedWindow::CloseWindow()
 void SkinnedWindow::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
-    Form_MouseMove();
+    // Only the bare window (and the shapes, which let moves through) has the background hint;
+    // a move that a control let pass on leaves the hint as it is.
+    if (childAt(event->position().toPoint()) == nullptr)
+        Form_MouseMove();
 }
 
 bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
