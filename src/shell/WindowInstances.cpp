@@ -1,7 +1,9 @@
 #include "shell/WindowInstances.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 
 namespace tamberlyn {
 
@@ -22,6 +24,21 @@ Registry &TheRegistry()
 {
     static Registry registry;
     return registry;
+}
+
+// The first window (the main menu) near the top left of the screen, the tools beside it in a
+// cascade, so that no window opens on top of another.
+void PlaceNewWindow(QWidget *w, qsizetype ordinal)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int step = 28;
+    QPoint at = area.topLeft() + QPoint(40, 40);
+    if (ordinal > 0)
+        at += QPoint(260 + 16 + step * int(ordinal - 1), step * int(ordinal - 1));
+    at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - w->width())));
+    at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - w->height())));
+    w->move(at);
 }
 } // namespace
 
@@ -50,6 +67,7 @@ QWidget *WindowInstances::Get(const QByteArray &kind)
     // Known before its load runs, so that a load that reaches back for it finds this one.
     it->instance = w;
     r.creationOrder.removeAll(kind);
+    PlaceNewWindow(w, r.creationOrder.size());
     r.creationOrder.append(kind);
     if (it->load)
         it->load(w);
