@@ -202,8 +202,15 @@ void AlignmentDisplay::Render(qreal ratio)
             p.setCompositionMode(composition());
             // Blended edges would not come back under a second XOR; only a copied line is smoothed.
             p.setRenderHint(QPainter::Antialiasing, pen.mode == DrawStep::Mode::Copy);
-            p.setPen(QPen(kPenColour, pen.width, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(step.from, step.to);
+            if (step.from == step.to) {
+                // A line without length is a dot as wide as the pen, which QPainter would not draw.
+                p.setPen(Qt::NoPen);
+                p.setBrush(kPenColour);
+                p.drawEllipse(step.from, pen.width / 2.0, pen.width / 2.0);
+            } else {
+                p.setPen(QPen(kPenColour, pen.width, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(step.from, step.to);
+            }
             break;
         }
     }
