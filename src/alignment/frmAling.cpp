@@ -16,8 +16,9 @@
 namespace tamberlyn {
 
 namespace {
-constexpr int kWidth = 468;
-constexpr int kHeight = 372;
+constexpr int kWidth = 534;
+constexpr int kHeight = 424;
+constexpr int kColumn = 292; // width of the question column
 
 SkinnedWindowConfig MeterConfig()
 {
@@ -61,7 +62,8 @@ void frmAling::CreateQuestionBox()
     label1_->setGeometry(14, 40, 220, 18);
     txtQuestion_ = new QPlainTextEdit(this);
     txtQuestion_->setObjectName(QStringLiteral("txtQuestion"));
-    txtQuestion_->setGeometry(14, 62, 226, 108);
+    txtQuestion_->setGeometry(14, 62, kColumn, 108);
+    txtQuestion_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtQuestion_->setReadOnly(true);
     txtQuestion_->setTabChangesFocus(true);
     txtQuestion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -76,10 +78,11 @@ void frmAling::CreateQuestionBox()
 void frmAling::CreateAnswers()
 {
     for (int i = 1; i <= 4; ++i) {
-        const int y = 180 + (i - 1) * 30;
+        const int y = 182 + (i - 1) * 44;
         auto *label = new LabelButton(QStringLiteral("lblInput(%1)").arg(i), QStringLiteral("An"), this);
-        label->setGeometry(40, y, 200, 24);
+        label->setGeometry(40, y, kColumn - 26, 36);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setWordWrap(true);
         label->setIndent(4);
         label->setTextFormat(Qt::RichText);
         lblInput_.insert(i, label);
@@ -92,8 +95,8 @@ void frmAling::CreateAnswers()
         connect(key, &QShortcut::activated, this, [this, i] { lblInput_Click(i); });
 
         auto *ornament = new Picture(QStringLiteral("Image2(%1)").arg(i - 1), Emblem::Ornament, this);
-        ornament->setGeometry(14, y + 7, 21, 10);
-        AddShape(QStringLiteral("Shape2(%1)").arg(i - 1), QRect(38, y - 2, 204, 28));
+        ornament->setGeometry(14, y + 13, 21, 10);
+        AddShape(QStringLiteral("Shape2(%1)").arg(i - 1), QRect(38, y - 2, kColumn - 22, 40));
     }
 }
 
@@ -102,9 +105,9 @@ void frmAling::CreateResult()
     label6_ = new QLabel(CaptionToRichText(QStringLiteral("&Result :")), this);
     label6_->setObjectName(QStringLiteral("Label6"));
     label6_->setTextFormat(Qt::RichText);
-    label6_->setGeometry(254, 40, 200, 18);
+    label6_->setGeometry(320, 40, 200, 18);
     picOutPut_ = new AlignmentDisplay(this);
-    picOutPut_->setGeometry(254, 62, AlignmentDisplay::kSize, AlignmentDisplay::kSize);
+    picOutPut_->setGeometry(320, 62, AlignmentDisplay::kSize, AlignmentDisplay::kSize);
     SetHint(picOutPut_, QStringLiteral("Alingment visual display"));
 }
 
@@ -113,8 +116,8 @@ void frmAling::CreateDecoration()
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Compass, this);
     icon->setGeometry(0, 0, 32, 32);
     lblTitle()->setGeometry(36, 6, kWidth - 92, 20);
-    AddShape(QStringLiteral("Shape1"), QRect(12, 60, 230, 112));
-    AddShape(QStringLiteral("Shape3"), QRect(252, 60, 204, 204));
+    AddShape(QStringLiteral("Shape1"), QRect(12, 60, kColumn + 4, 112));
+    AddShape(QStringLiteral("Shape3"), QRect(318, 60, 204, 204));
     AddShape(QStringLiteral("Shape8"), QRect(2, 2, kWidth - 4, 28));
     AddShape(QStringLiteral("Shape9"), QRect(6, kHeight - 66, kWidth - 12, 28));
     AddShape(QStringLiteral("Shape10"), QRect(8, 36, kWidth - 16, kHeight - 106));

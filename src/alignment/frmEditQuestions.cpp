@@ -18,7 +18,7 @@
 namespace tamberlyn {
 
 namespace {
-constexpr int kWidth = 520;
+constexpr int kWidth = 600;
 constexpr int kMargin = 10;
 } // namespace
 
@@ -59,12 +59,12 @@ void frmEditQuestions::CreateAnswerRows()
         heading->setGeometry(kMargin, y, 30, 26);
         auto *text = new QLineEdit(this);
         text->setObjectName(QStringLiteral("txtAnsver(%1)").arg(i));
-        text->setGeometry(44, y, 270, 26);
+        text->setGeometry(44, y, 340, 26);
         heading->setBuddy(text);
         connect(text, &QLineEdit::textChanged, this, [this, i] { txtAnsver_Change(i); });
         auto *list = new QComboBox(this);
         list->setObjectName(QStringLiteral("cmbAling(%1)").arg(i));
-        list->setGeometry(322, y, kWidth - 322 - kMargin, 26);
+        list->setGeometry(392, y, kWidth - 392 - kMargin, 26);
         list->setEditable(false);
         list->setFont(FixedFont());
         list->installEventFilter(this);
@@ -89,21 +89,21 @@ void frmEditQuestions::CreateNavigation()
 {
     const int y = 292;
     AddPushButton(QStringLiteral("cmndFirst"), QStringLiteral("|<<"), &frmEditQuestions::cmndFirst_Click)
-        ->setGeometry(kMargin, y, 50, 28);
+        ->setGeometry(kMargin, y, 60, 28);
     AddPushButton(QStringLiteral("cmndPrev"), QStringLiteral("<<"), &frmEditQuestions::cmndPrev_Click)
-        ->setGeometry(64, y, 50, 28);
+        ->setGeometry(74, y, 60, 28);
     lblNumber_ = new QLabel(QStringLiteral("0/0"), this);
     lblNumber_->setObjectName(QStringLiteral("lblNumber"));
     lblNumber_->setAlignment(Qt::AlignCenter);
-    lblNumber_->setGeometry(118, y, 90, 28);
+    lblNumber_->setGeometry(138, y, 110, 28);
     AddPushButton(QStringLiteral("cmndDel"), QStringLiteral("Del >|"), &frmEditQuestions::cmndDel_Click)
-        ->setGeometry(212, y, 90, 28);
+        ->setGeometry(252, y, 100, 28);
     AddPushButton(QStringLiteral("cmndAdd"), QStringLiteral("Add >|"), &frmEditQuestions::cmndAdd_Click)
-        ->setGeometry(306, y, 90, 28);
+        ->setGeometry(356, y, 100, 28);
     AddPushButton(QStringLiteral("cmndNext"), QStringLiteral(">>"), &frmEditQuestions::cmndNext_Click)
-        ->setGeometry(406, y, 50, 28);
+        ->setGeometry(466, y, 60, 28);
     AddPushButton(QStringLiteral("cmndLast"), QStringLiteral(">>|"), &frmEditQuestions::cmndLast_Click)
-        ->setGeometry(460, y, 50, 28);
+        ->setGeometry(530, y, 60, 28);
 }
 
 void frmEditQuestions::CreateFileRow()
@@ -111,13 +111,13 @@ void frmEditQuestions::CreateFileRow()
     const int y = 344;
     txtFile_ = new QLineEdit(QStringLiteral("c:\\questions.ini"), this);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
-    txtFile_->setGeometry(kMargin, y, 236, 28);
+    txtFile_->setGeometry(kMargin, y, 300, 28);
     AddPushButton(QStringLiteral("cmndNew"), QStringLiteral("&Clear"), &frmEditQuestions::cmndNew_Click)
-        ->setGeometry(254, y, 80, 28);
+        ->setGeometry(320, y, 86, 28);
     AddPushButton(QStringLiteral("cmndOpen"), QStringLiteral("&Open"), &frmEditQuestions::cmndOpen_Click)
-        ->setGeometry(342, y, 80, 28);
+        ->setGeometry(412, y, 86, 28);
     AddPushButton(QStringLiteral("cmndSave"), QStringLiteral("&Save"), &frmEditQuestions::cmndSave_Click)
-        ->setGeometry(430, y, 80, 28);
+        ->setGeometry(504, y, 86, 28);
 }
 
 void frmEditQuestions::SetFocusOrder()
@@ -150,6 +150,7 @@ void frmEditQuestions::DisplayQuestion(qint32 n)
     displaying_ = true;
     for (int i = 1; i <= 4; ++i) {
         txtAnsver_.value(i)->setText(slot.Answer(i).Text);
+        txtAnsver_.value(i)->setCursorPosition(0);
         // An unknown code shows as "Illegal value!" and stays in the slot until the list is left.
         cmbAling_.value(i)->setCurrentIndex(EntryPosition(slot.Answer(i).Value));
     }

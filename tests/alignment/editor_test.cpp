@@ -254,3 +254,18 @@ TEST_F(EditorTest, SavedQuestionnaireIsWhatTheMeterAsksNextRun)
     EXPECT_EQ(meter->Scores(), (AlignmentScores{1, 0, 1, 0}));
     EXPECT_TRUE(meter->IsFinished());
 }
+
+TEST_F(EditorTest, TypedTextsGoIntoTheQuestionOnScreen)
+{
+    QuestionBox()->setFocus();
+    QTest::keyClicks(QuestionBox(), QStringLiteral("first"));
+    QTest::keyClick(QuestionBox(), Qt::Key_Return);
+    QTest::keyClicks(QuestionBox(), QStringLiteral("second"));
+    QTest::keyClicks(Answer(4), QStringLiteral("run"));
+    Press("cmndAdd");
+    QTest::keyClicks(Answer(1), QStringLiteral("other"));
+    EXPECT_EQ(editor->Table().Slot(1).Question, QStringLiteral("first\nsecond"));
+    EXPECT_EQ(editor->Table().Slot(1).Answer(4).Text, QStringLiteral("run"));
+    EXPECT_EQ(editor->Table().Slot(2).Answer(1).Text, QStringLiteral("other"));
+    EXPECT_EQ(editor->Table().Slot(2).Question, QString());
+}
