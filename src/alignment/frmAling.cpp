@@ -165,7 +165,9 @@ void frmAling::lblInput_Click(int index)
 
 void frmAling::lblInput_MouseDown(int index)
 {
-    lblInput_.value(index)->SetPressedLook(true);
+    // Once nothing is left to answer the labels no longer react, not even with the pressed look.
+    if (!finished_ && questionnaire_.Count >= 1)
+        lblInput_.value(index)->SetPressedLook(true);
 }
 
 void frmAling::lblInput_MouseMove(int index)

@@ -48,7 +48,10 @@ TEST_F(MeterTest, AsksTheQuestionnaireToTheEndAndThenStops)
     EXPECT_EQ(Result(meter), CaptionToRichText(QStringLiteral("&Result :")));
 
     sound.Clear();
-    Click(meter, QStringLiteral("lblInput(1)")); // G
+    QTest::mousePress(Control(meter, QStringLiteral("lblInput(1)")), Qt::LeftButton);
+    EXPECT_TRUE(Control<LabelButton>(meter, QStringLiteral("lblInput(1)"))->HasPressedLook());
+    QTest::mouseRelease(Control(meter, QStringLiteral("lblInput(1)")), Qt::LeftButton); // G
+    EXPECT_FALSE(Control<LabelButton>(meter, QStringLiteral("lblInput(1)"))->HasPressedLook());
     EXPECT_EQ(Question(meter), QStringLiteral("2 of 3\nQ2"));
     EXPECT_EQ(Result(meter), CaptionToRichText(QStringLiteral("&Result : Chaotic Good")));
     Click(meter, QStringLiteral("lblInput(4)")); // N: toward neutral, no error
@@ -65,6 +68,9 @@ TEST_F(MeterTest, AsksTheQuestionnaireToTheEndAndThenStops)
     sound.Clear();
     Click(meter, QStringLiteral("lblInput(1)"));
     QTest::keyClick(meter, Qt::Key_3, Qt::AltModifier);
+    QTest::mousePress(Control(meter, QStringLiteral("lblInput(2)")), Qt::LeftButton);
+    EXPECT_FALSE(Control<LabelButton>(meter, QStringLiteral("lblInput(2)"))->HasPressedLook());
+    QTest::mouseRelease(Control(meter, QStringLiteral("lblInput(2)")), Qt::LeftButton);
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 1, 1, -1}));
     EXPECT_EQ(Question(meter), QStringLiteral("3 of 3\nQ3"));
