@@ -1,0 +1,96 @@
+#include "alignment/QuestionFile.h"
+
+#include "shell/NumericText.h"
+#include "shell/modIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tamberlyn {
+
+namespace {
+const QString kHead = QStringLiteral("HEAD");
+const QString kItems = QStringLiteral("items");
+const QString kQuestion = QStringLiteral("question");
+
+QString TextKey(int j) { return QStringLiteral("ansvertext_%1").arg(j); }
+QString ValueKey(int j) { return QStringLiteral("ansvervalue_%1").arg(j); }
+} // namespace
+
+QStringList EditorEntries()
+{
+    QStringList entries{kIllegalEntry};
+    for (const AnswerCode &c : kAnswerCodes)
+        entries.append(QLatin1String(c.entry));
+    return entries;
+}
+
+int EntryPosition(const QString &value)
+{
+    for (int k = 0; k < int(std::size(kAnswerCodes)); ++k)
+        if (value == QLatin1String(kAnswerCodes[k].code))
+            return k + 1;
+    return 0;
+}
+
+QString CodeOfEntry(const QString &entry)
+{
+    return entry.left(3).trimmed();
+}
+
+QString QuestionSection(qint32 n)
+{
+    return QStringLiteral("QUESTION_%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+void ReadQuestionFile(const QString &file, QuestionTable &table)
+{
+    table.Count = std::min(WholeNumberOf(ReadIni(kHead, kItems, file)), QuestionTable::kSlotCount);
+    for (qint32 n = 1; n <= table.Count; ++n) {
+        const QString section = QuestionSection(n);
+        QuestionRecord &slot = table.Slot(n);
+        slot.Question = ReadIni(section, kQuestion, file);
+        for (int j = 1; j <= 4; ++j) {
+            slot.Answer(j).Text = ReadIni(section, TextKey(j), file);
+            slot.Answer(j).Value = ReadIni(section, ValueKey(j), file);
+        }
+    }
+}
+
+bool WriteQuestionFile(const QString &file, const QuestionTable &table, QString *error)
+{
+    IniBatch batch(file);
+    batch.Write(kHead, kItems, QString::number(table.Count));
+    const qint32 last = std::min(table.Count, QuestionTable::kSlotCount);
+    for (qint32 n = 1; n <= last; ++n) {
+        const QString section = QuestionSection(n);
+        const QuestionRecord &slot = table.Slot(n);
+        batch.Write(section, kQuestion, slot.Question);
+        for (int j = 1; j <= 4; ++j) {
+            batch.Write(section, TextKey(j), slot.Answer(j).Text);
+            batch.Write(section, ValueKey(j), slot.Answer(j).Value);
+        }
+    }
+    const bool ok = batch.Commit();
+    if (error != nullptr)
+        *error = batch.ErrorString();
+    return ok;
+}
+
+bool InstallDefaultQuestionFile(const QString &shipped, const QString &target)
+{
+    const QString path = MapProfilePath(target);
+    if (QFileInfo::exists(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QFile::copy(shipped, path))
+        return false;
+    // The copy keeps the shipped file's permissions, which may be read-only; the user edits this one.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
+} // namespace tamberlyn

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <array>
+
+namespace tamberlyn {
+
+// One answer of a question.
+struct AnswerRecord {
+    QString Text;  // the answer as the user reads it
+    QString Value; // its answer code
+};
+
+// One question with its four answers, numbered 1 to 4.
+struct QuestionRecord {
+    QString Question;
+    std::array<AnswerRecord, 4> Answers;
+
+    AnswerRecord &Answer(int j) { return Answers[std::size_t(j - 1)]; }
+    const AnswerRecord &Answer(int j) const { return Answers[std::size_t(j - 1)]; }
+};
+
+// The questionnaire in memory: always 100 slots, numbered 1 to 100, of which 1 to Count are in
+// use. Slots above Count keep whatever they last held.
+struct QuestionTable {
+    static constexpr qint32 kSlotCount = 100;
+
+    std::array<QuestionRecord, kSlotCount> Slots;
+    qint32 Count = 0;
+
+    QuestionRecord &Slot(qint32 n) { return Slots[std::size_t(n - 1)]; }
+    const QuestionRecord &Slot(qint32 n) const { return Slots[std::size_t(n - 1)]; }
+};
+
+// The thirteen answer codes and their entries in the editor's code lists, in list order
+// (positions 1 to 13; position 0 is kIllegalEntry).
+struct AnswerCode {
+    const char *code;
+    const char *entry;
+};
+inline constexpr AnswerCode kAnswerCodes[] = {
+    {"G", "G   Good"},           {"E", "E   Evil"},
+    {"L", "L   Lawfull"},        {"C", "C   Chaotic"},
+    {"LG", "LG  Lawfull Good"},  {"LE", "LE  Lawfull Evil"},
+    {"CG", "CG  Chaotic Good"},  {"CE", "CE  Chaotic Evil"},
+    {"N", "N   Neutral"},        {"GEN", "GEN Good-Evil Neutral"},
+    {"LCN", "LCN Law-Chaos Neutral"}, {"NUL", "NUL Nothing"},
+    {"R", "R   Random"},
+};
+inline const QString kIllegalEntry = QStringLiteral("    Illegal value!");
+
+// The fourteen entries of an editor code list, "    Illegal value!" first.
+QStringList EditorEntries();
+// The list position whose code equals value exactly (1 to 13), or 0 for any other value.
+int EntryPosition(const QString &value);
+// The code an entry stands for: its first three characters without the spaces around them.
+QString CodeOfEntry(const QString &entry);
+
+// "QUESTION_001" ... "QUESTION_100".
+QString QuestionSection(qint32 n);
+
+// Loads "items" questions of the file into the table; slots above the new Count are left as
+// they were. An "items" above 100 reads the first 100 questions; one below 1 reads none.
+void ReadQuestionFile(const QString &file, QuestionTable &table);
+
+// Writes questions 1 to Count (at most 100) in one replacement of the file; sections beyond
+// Count and any other content stay. False when the file could not be written, with the reason
+// in *error; the old file is then untouched.
+bool WriteQuestionFile(const QString &file, const QuestionTable &table, QString *error = nullptr);
+
+// The first time the meter starts for a user, the questionnaire that ships with the program
+// becomes the user's question file. Does nothing when target already exists; creates its folder.
+// Returns whether target exists afterwards.
+bool InstallDefaultQuestionFile(const QString &shipped, const QString &target);
+
+} // namespace tamberlyn

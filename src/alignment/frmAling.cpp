@@ -1,0 +1,195 @@
+#include "alignment/frmAling.h"
+
+#include "alignment/AlignmentDisplay.h"
+#include "alignment/frmEditQuestions.h"
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/MessageBox.h"
+#include "shell/WindowInstances.h"
+#include "shell/mdlDeclars.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace tamberlyn {
+
+namespace {
+constexpr int kWidth = 534;
+constexpr int kHeight = 424;
+constexpr int kColumn = 292; // width of the question column
+
+SkinnedWindowConfig MeterConfig()
+{
+    SkinnedWindowConfig c;
+    c.caption = QStringLiteral("Tamberlyn Alingment meter");
+    c.title = QStringLiteral("Tamberlyn Alingment meter");
+    c.theme = QStringLiteral("theme2.wav");
+    c.width = kWidth;
+    c.fullHeight = kHeight;
+    return c;
+}
+
+void PaintOnDarkBlue(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, skin::ButtonGround);
+    p.setColor(QPalette::Window, skin::ButtonGround);
+    p.setColor(QPalette::Text, skin::ButtonText);
+    p.setColor(QPalette::WindowText, skin::ButtonText);
+    w->setPalette(p);
+}
+} // namespace
+
+frmAling::frmAling(QWidget *parent) : SkinnedWindow(MeterConfig(), parent)
+{
+    CreateQuestionBox();
+    CreateAnswers();
+    CreateResult();
+    CreateDecoration();
+    SetStatusGeometry(QRect(8, kHeight - 62, kWidth - 16, 20));
+    command1_ = new QPushButton(QStringLiteral("Editor"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(kWidth - 108, kHeight - 34, 100, 26);
+    connect(command1_, &QPushButton::clicked, this, &frmAling::Command1_Click);
+}
+
+void frmAling::CreateQuestionBox()
+{
+    label1_ = new QLabel(QStringLiteral("&Question and ansvers :"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(14, 40, 220, 18);
+    txtQuestion_ = new QPlainTextEdit(this);
+    txtQuestion_->setObjectName(QStringLiteral("txtQuestion"));
+    txtQuestion_->setGeometry(14, 62, kColumn, 108);
+    txtQuestion_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtQuestion_->setReadOnly(true);
+    txtQuestion_->setTabChangesFocus(true);
+    txtQuestion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtQuestion_->setFrameShape(QFrame::NoFrame);
+    txtQuestion_->setFont(FixedFont());
+    PaintOnDarkBlue(txtQuestion_);
+    label1_->setBuddy(txtQuestion_);
+    SetHint(txtQuestion_, QStringLiteral("Question"));
+    SetHint(txtQuestion_->viewport(), QStringLiteral("Question"));
+}
+
+void frmAling::CreateAnswers()
+{
+    for (int i = 1; i <= 4; ++i) {
+        const int y = 182 + (i - 1) * 44;
+        auto *label = new LabelButton(QStringLiteral("lblInput(%1)").arg(i), QStringLiteral("An"), this);
+        label->setGeometry(40, y, kColumn - 26, 36);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        label->setIndent(4);
+        label->setTextFormat(Qt::RichText);
+        lblInput_.insert(i, label);
+        connect(label, &LabelButton::MouseDown, this, [this, i] { lblInput_MouseDown(i); });
+        connect(label, &LabelButton::MouseMove, this, [this, i] { lblInput_MouseMove(i); });
+        connect(label, &LabelButton::MouseUp, this, [this, i] { lblInput_MouseUp(i); });
+        connect(label, &LabelButton::Click, this, [this, i] { lblInput_Click(i); });
+        // The underlined digit is the answer's access key.
+        auto *key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + i)), this);
+        connect(key, &QShortcut::activated, this, [this, i] { lblInput_Click(i); });
+
+        auto *ornament = new Picture(QStringLiteral("Image2(%1)").arg(i - 1), Emblem::Ornament, this);
+        ornament->setGeometry(14, y + 13, 21, 10);
+        AddShape(QStringLiteral("Shape2(%1)").arg(i - 1), QRect(38, y - 2, kColumn - 22, 40));
+    }
+}
+
+void frmAling::CreateResult()
+{
+    label6_ = new QLabel(CaptionToRichText(QStringLiteral("&Result :")), this);
+    label6_->setObjectName(QStringLiteral("Label6"));
+    label6_->setTextFormat(Qt::RichText);
+    label6_->setGeometry(320, 40, 200, 18);
+    picOutPut_ = new AlignmentDisplay(this);
+    picOutPut_->setGeometry(320, 62, AlignmentDisplay::kSize, AlignmentDisplay::kSize);
+    SetHint(picOutPut_, QStringLiteral("Alingment visual display"));
+}
+
+void frmAling::CreateDecoration()
+{
+    auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Compass, this);
+    icon->setGeometry(0, 0, 32, 32);
+    lblTitle()->setGeometry(36, 6, kWidth - 92, 20);
+    AddShape(QStringLiteral("Shape1"), QRect(12, 60, kColumn + 4, 112));
+    AddShape(QStringLiteral("Shape3"), QRect(318, 60, 204, 204));
+    AddShape(QStringLiteral("Shape8"), QRect(2, 2, kWidth - 4, 28));
+    AddShape(QStringLiteral("Shape9"), QRect(6, kHeight - 66, kWidth - 12, 28));
+    AddShape(QStringLiteral("Shape10"), QRect(8, 36, kWidth - 16, kHeight - 106));
+}
+
+void frmAling::LoadAfter()
+{
+    InstallDefaultQuestionFile(ProgramFolder() + QStringLiteral("/questions.ini"), kQuestionFile);
+    ReadQuestionFile(kQuestionFile, questionnaire_);
+    ShowQuestion(1);
+    current_ = 1;
+    finished_ = false;
+}
+
+void frmAling::ShowQuestion(qint32 n)
+{
+    const QuestionRecord &slot = questionnaire_.Slot(n);
+    txtQuestion_->setPlainText(QStringLiteral("%1 of %2\r\n").arg(n).arg(questionnaire_.Count) + slot.Question);
+    for (int i = 1; i <= 4; ++i) {
+        // The answer's own ampersands are shown as they are; only the one before the digit marks a key.
+        QString text = slot.Answer(i).Text;
+        text.replace(u'&', QStringLiteral("&&"));
+        LabelButton *label = lblInput_.value(i);
+        label->setText(CaptionToRichText(QStringLiteral("&%1.) ").arg(i) + text));
+        label->setAccessibleName(QStringLiteral("%1.) ").arg(i) + slot.Answer(i).Text);
+    }
+}
+
+void frmAling::lblInput_Click(int index)
+{
+    // A questionnaire without questions has nothing to answer.
+    if (finished_ || questionnaire_.Count < 1)
+        return;
+    PlayWave(QStringLiteral("click.wav"));
+    if (!ScoreAnswer(AlignmentScores_, questionnaire_.Slot(current_).Answer(index).Value))
+        ShowMessage(this, QStringLiteral("error"));
+    DrawAlignment();
+    if (current_ >= questionnaire_.Count) {
+        finished_ = true;
+    } else {
+        ++current_;
+        ShowQuestion(current_);
+    }
+}
+
+void frmAling::lblInput_MouseDown(int index)
+{
+    // Once nothing is left to answer the labels no longer react, not even with the pressed look.
+    if (!finished_ && questionnaire_.Count >= 1)
+        lblInput_.value(index)->SetPressedLook(true);
+}
+
+void frmAling::lblInput_MouseMove(int index)
+{
+    Status()->setText(QStringLiteral("Answer number %1.").arg(index));
+}
+
+void frmAling::lblInput_MouseUp(int index)
+{
+    lblInput_.value(index)->SetPressedLook(false);
+}
+
+void frmAling::Command1_Click()
+{
+    WindowInstances::Show<frmEditQuestions>();
+}
+
+void frmAling::DrawAlignment()
+{
+    const AlignmentDrawing drawing = tamberlyn::DrawAlignment(AlignmentScores_);
+    picOutPut_->Execute(drawing.steps);
+    label6_->setText(CaptionToRichText(drawing.caption));
+}
+
+} // namespace tamberlyn

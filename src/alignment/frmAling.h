@@ -1,0 +1,62 @@
+#pragma once
+
+#include "alignment/Alignment.h"
+#include "alignment/QuestionFile.h"
+#include "shell/SkinnedWindow.h"
+
+#include <QMap>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tamberlyn {
+
+class AlignmentDisplay;
+class LabelButton;
+
+// The alignment meter: asks the questionnaire in "c:\questions.ini" one question at a time,
+// scores each answer on the good-evil and law-chaos axes and shows the result as a name and as
+// a compass with bars and a needle.
+class frmAling : public SkinnedWindow {
+    Q_OBJECT
+public:
+    static inline const QString kQuestionFile = QStringLiteral("c:\\questions.ini");
+
+    explicit frmAling(QWidget *parent = nullptr);
+
+    void ShowQuestion(qint32 n);
+    void lblInput_Click(int index);
+    void lblInput_MouseDown(int index);
+    void lblInput_MouseMove(int index);
+    void lblInput_MouseUp(int index);
+    void Command1_Click();
+    void DrawAlignment();
+
+    const AlignmentScores &Scores() const { return AlignmentScores_; }
+    qint32 CurrentQuestion() const { return current_; }
+    bool IsFinished() const { return finished_; }
+
+protected:
+    void LoadAfter() override;
+
+private:
+    void CreateQuestionBox();
+    void CreateAnswers();
+    void CreateResult();
+    void CreateDecoration();
+
+    QuestionTable questionnaire_;
+    qint32 current_ = 1;
+    AlignmentScores AlignmentScores_;
+    bool finished_ = false;
+
+    QLabel *label1_ = nullptr;
+    QPlainTextEdit *txtQuestion_ = nullptr;
+    QMap<int, LabelButton *> lblInput_;
+    QLabel *label6_ = nullptr;
+    AlignmentDisplay *picOutPut_ = nullptr;
+    QPushButton *command1_ = nullptr;
+};
+
+} // namespace tamberlyn

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "alignment/QuestionFile.h"
+
+#include <QMap>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tamberlyn {
+
+// The question editor: a standard framed window that creates and changes question files, one
+// question on screen at a time. It ends when closed; the meter's "Editor" creates a new one.
+class frmEditQuestions : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmEditQuestions(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void DisplayQuestion(qint32 n);
+
+    void txtQuestion_Change();
+    void txtAnsver_Change(int index);
+    void cmbAling_Validate(int index);
+    void cmndFirst_Click();
+    void cmndPrev_Click();
+    void cmndNext_Click();
+    void cmndLast_Click();
+    void cmndAdd_Click();
+    void cmndDel_Click();
+    void cmndNew_Click();
+    void cmndOpen_Click();
+    void cmndSave_Click();
+
+    const QuestionTable &Table() const { return table_; }
+    qint32 CurrentNumber() const { return current_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateQuestionBox();
+    void CreateAnswerRows();
+    void CreateNavigation();
+    void CreateFileRow();
+    void SetFocusOrder();
+    QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)());
+    QuestionRecord &CurrentSlot() { return table_.Slot(current_); }
+
+    QuestionTable table_;
+    qint32 current_ = 1;
+    // Set while DisplayQuestion fills the boxes, whose texts are the slot's already.
+    bool displaying_ = false;
+
+    QLabel *label3_ = nullptr;
+    QPlainTextEdit *txtQuestion_ = nullptr;
+    QMap<int, QLabel *> label1_;
+    QMap<int, QLineEdit *> txtAnsver_;
+    QMap<int, QComboBox *> cmbAling_;
+    QMap<QString, QPushButton *> buttons_;
+    QLabel *lblNumber_ = nullptr;
+    QLineEdit *txtFile_ = nullptr;
+};
+
+} // namespace tamberlyn

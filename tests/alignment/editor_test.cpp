@@ -1,0 +1,271 @@
+#include "AlignmentWindowTest.h"
+
+#include "alignment/frmEditQuestions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tamberlyn;
+using namespace tamberlyn::test;
+
+namespace {
+class EditorTest : public AlignmentWindowTest {
+protected:
+    void SetUp() override
+    {
+        AlignmentWindowTest::SetUp();
+        WindowInstances::Show<frmEditQuestions>();
+        editor = WindowInstances::Find<frmEditQuestions>();
+        ASSERT_NE(editor, nullptr);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    }
+
+    QString Number() const { return Control<QLabel>(editor, "lblNumber")->text(); }
+    QComboBox *List(int i) const { return Control<QComboBox>(editor, QStringLiteral("cmbAling(%1)").arg(i)); }
+    QLineEdit *Answer(int i) const { return Control<QLineEdit>(editor, QStringLiteral("txtAnsver(%1)").arg(i)); }
+    QPlainTextEdit *QuestionBox() const { return Control<QPlainTextEdit>(editor, "txtQuestion"); }
+    void Press(const char *button) const { QTest::mouseClick(Control<QPushButton>(editor, QLatin1String(button)), Qt::LeftButton); }
+
+    // Opens a file of the temporary folder through the file box.
+    void OpenFile(const QString &text)
+    {
+        WriteFile(file, text);
+        Control<QLineEdit>(editor, "txtFile")->setText(file);
+        Press("cmndOpen");
+    }
+    void TypeQuestion(const QString &text) const
+    {
+        QuestionBox()->setFocus();
+        QuestionBox()->selectAll();
+        QTest::keyClicks(QuestionBox(), text);
+    }
+
+    frmEditQuestions *editor = nullptr;
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("edited.ini"));
+};
+} // namespace
+
+TEST_F(EditorTest, StartsAsAStandardWindowWithOneEmptyQuestion)
+{
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Question Editor (ini version 1.0a )"));
+    EXPECT_FALSE(editor->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(editor->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(Number(), QStringLiteral("1/1"));
+    EXPECT_EQ(Control<QLineEdit>(editor, "txtFile")->text(), QStringLiteral("c:\\questions.ini"));
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_EQ(List(i)->count(), 14);
+        EXPECT_EQ(List(i)->currentText(), QStringLiteral("    Illegal value!"));
+        EXPECT_EQ(List(i)->itemText(10), QStringLiteral("GEN Good-Evil Neutral"));
+        EXPECT_FALSE(List(i)->isEditable());
+    }
+    EXPECT_EQ(Control<QLabel>(editor, "Label1(2)")->buddy(), Answer(3));
+    EXPECT_EQ(Control<QLabel>(editor, "Label3")->buddy(), QuestionBox());
+}
+
+TEST_F(EditorTest, FocusMovesThroughTheControlsInOrder)
+{
+    QuestionBox()->setFocus();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int k = 0; k < 19; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"txtQuestion", "txtAnsver(1)", "txtAnsver(2)", "txtAnsver(3)", "txtAnsver(4)",
+                                  "cmbAling(1)", "cmbAling(2)", "cmbAling(3)", "cmbAling(4)", "cmndFirst", "cmndPrev",
+                                  "cmndDel", "cmndAdd", "cmndNext", "cmndLast", "txtFile", "cmndNew", "cmndOpen",
+                                  "cmndSave", "txtQuestion"}));
+}
+
+TEST_F(EditorTest, AddAndDeleteStopAtTheLimits)
+{
+    Press("cmndDel");
+    EXPECT_EQ(Number(), QStringLiteral("1/1"));
+    for (int k = 0; k < 99; ++k)
+        editor->cmndAdd_Click();
+    EXPECT_EQ(Number(), QStringLiteral("100/100"));
+    TypeQuestion(QStringLiteral("last"));
+    Press("cmndAdd");
+    EXPECT_EQ(Number(), QStringLiteral("100/100"));
+    EXPECT_EQ(QuestionBox()->toPlainText(), QStringLiteral("last"));
+    EXPECT_EQ(editor->Table().Count, 100);
+}
+
+TEST_F(EditorTest, NavigationStaysInsideTheQuestions)
+{
+    for (int k = 0; k < 4; ++k)
+        Press("cmndAdd");
+    const struct {
+        const char *button;
+        const char *number;
+    } steps[] = {{"cmndNext", "5/5"}, {"cmndFirst", "1/5"}, {"cmndPrev", "1/5"}, {"cmndNext", "2/5"},
+                 {"cmndLast", "5/5"}, {"cmndPrev", "4/5"}};
+    for (const auto &s : steps) {
+        Press(s.button);
+        EXPECT_EQ(Number(), QString::fromLatin1(s.number)) << s.button;
+    }
+}
+
+TEST_F(EditorTest, DelRemovesTheLastQuestionAndAddBringsItBack)
+{
+    for (int n = 1; n <= 5; ++n) {
+        if (n > 1)
+            Press("cmndAdd");
+        TypeQuestion(QStringLiteral("question %1").arg(n));
+        Answer(1)->setText(QStringLiteral("answer %1").arg(n));
+        List(1)->setFocus();
+        List(1)->setCurrentIndex(n);
+        Answer(2)->setFocus(); // leaving the list stores its code
+    }
+    Press("cmndFirst");
+    Press("cmndNext");
+    Press("cmndDel");
+    EXPECT_EQ(Number(), QStringLiteral("4/4"));
+    EXPECT_EQ(QuestionBox()->toPlainText(), QStringLiteral("question 4"));
+    Press("cmndAdd");
+    EXPECT_EQ(Number(), QStringLiteral("5/5"));
+    EXPECT_EQ(QuestionBox()->toPlainText(), QStringLiteral("question 5"));
+    EXPECT_EQ(Answer(1)->text(), QStringLiteral("answer 5"));
+    EXPECT_EQ(List(1)->currentText(), QStringLiteral("LG  Lawfull Good"));
+}
+
+TEST_F(EditorTest, UnknownCodeIsKeptUntilItsListHasHadTheFocus)
+{
+    OpenFile(Questionnaire(QStringLiteral("1"), {{"G", "X", "CE", "N"}}));
+    EXPECT_EQ(Number(), QStringLiteral("1/1"));
+    EXPECT_EQ(List(2)->currentText(), QStringLiteral("    Illegal value!"));
+    EXPECT_EQ(List(4)->currentText(), QStringLiteral("N   Neutral"));
+    Press("cmndSave");
+    EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_001"), QStringLiteral("ansvervalue_2"), file), QStringLiteral("X"));
+
+    List(2)->setFocus();
+    QTest::keyClick(List(2), Qt::Key_Tab);
+    Press("cmndSave");
+    EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_001"), QStringLiteral("ansvervalue_2"), file), QString());
+    EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_001"), QStringLiteral("ansvervalue_3"), file), QStringLiteral("CE"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(EditorTest, ChosenCodeIsSavedWhenSaveTakesTheFocus)
+{
+    Control<QLineEdit>(editor, "txtFile")->setText(file);
+    TypeQuestion(QStringLiteral("Which way?"));
+    List(2)->setFocus();
+    List(2)->setCurrentIndex(List(2)->findText(QStringLiteral("LG  Lawfull Good")));
+    Press("cmndSave");
+    QuestionTable back;
+    ReadQuestionFile(file, back);
+    EXPECT_EQ(back.Count, 1);
+    EXPECT_EQ(back.Slot(1).Question, QStringLiteral("Which way?"));
+    EXPECT_EQ(back.Slot(1).Answer(2).Value, QStringLiteral("LG"));
+}
+
+TEST_F(EditorTest, ClearEmptiesTheQuestionsInUse)
+{
+    QList<QStringList> codes(20, QStringList{"G", "E", "L", "C"});
+    OpenFile(Questionnaire(QStringLiteral("20"), codes));
+    EXPECT_EQ(Number(), QStringLiteral("1/20"));
+    Press("cmndNew");
+    EXPECT_EQ(Number(), QStringLiteral("1/1"));
+    for (qint32 n = 1; n <= 20; ++n) {
+        EXPECT_EQ(editor->Table().Slot(n).Question, QString()) << n;
+        EXPECT_EQ(editor->Table().Slot(n).Answer(4).Value, QString()) << n;
+    }
+}
+
+TEST_F(EditorTest, OpeningFewerQuestionsKeepsTheSlotsAbove)
+{
+    for (int n = 1; n <= 10; ++n) {
+        if (n > 1)
+            Press("cmndAdd");
+        TypeQuestion(QStringLiteral("mine %1").arg(n));
+    }
+    OpenFile(Questionnaire(QStringLiteral("3"), {{"G", "G", "G", "G"}, {"E", "E", "E", "E"}, {"L", "L", "L", "L"}}));
+    EXPECT_EQ(Number(), QStringLiteral("1/3"));
+    EXPECT_EQ(QuestionBox()->toPlainText(), QStringLiteral("Q1"));
+    Press("cmndAdd");
+    EXPECT_EQ(Number(), QStringLiteral("4/4"));
+    EXPECT_EQ(QuestionBox()->toPlainText(), QStringLiteral("mine 4"));
+}
+
+TEST_F(EditorTest, FileWithoutUsableCountStillGivesQuestionsOneToHundred)
+{
+    const struct {
+        const char *items;
+        const char *number;
+    } cases[] = {{"0", "1/1"}, {"-3", "1/1"}, {"", "1/1"}, {"250", "1/100"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.items);
+        TypeQuestion(QStringLiteral("left over"));
+        OpenFile(QStringLiteral("[HEAD]\r\nitems=%1\r\n").arg(QLatin1String(c.items)));
+        EXPECT_EQ(Number(), QString::fromLatin1(c.number));
+        EXPECT_EQ(QuestionBox()->toPlainText(), QString());
+        for (const char *button : {"cmndLast", "cmndNext", "cmndAdd", "cmndFirst", "cmndPrev", "cmndDel"}) {
+            Press(button);
+            const qint32 n = editor->CurrentNumber();
+            EXPECT_TRUE(n >= 1 && n <= editor->Table().Count && editor->Table().Count <= 100) << button << " " << n;
+        }
+    }
+}
+
+TEST_F(EditorTest, FailedSaveSaysSoAndWhy)
+{
+    TypeQuestion(QStringLiteral("kept"));
+    const QString nowhere = dir.filePath(QStringLiteral("no-such-folder/q.ini"));
+    Control<QLineEdit>(editor, "txtFile")->setText(nowhere);
+    Press("cmndSave");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("could not be saved"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(nowhere));
+    EXPECT_EQ(editor->Table().Slot(1).Question, QStringLiteral("kept"));
+    EXPECT_EQ(Number(), QStringLiteral("1/1"));
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+TEST_F(EditorTest, SavedQuestionnaireIsWhatTheMeterAsksNextRun)
+{
+    Control<QLineEdit>(editor, "txtFile")->setText(frmAling::kQuestionFile);
+    TypeQuestion(QStringLiteral("Do you share your bread?"));
+    Answer(1)->setText(QStringLiteral("Always"));
+    List(1)->setFocus();
+    List(1)->setCurrentIndex(1);
+    Press("cmndAdd");
+    TypeQuestion(QStringLiteral("Do you keep your word?"));
+    List(3)->setFocus();
+    List(3)->setCurrentIndex(3);
+    Press("cmndSave");
+    ASSERT_TRUE(messages.isEmpty());
+
+    WindowInstances::DestroyAll(); // a later run
+    WindowInstances::Show<frmAling>();
+    frmAling *meter = WindowInstances::Find<frmAling>();
+    EXPECT_EQ(Control<QPlainTextEdit>(meter, "txtQuestion")->toPlainText(), QStringLiteral("1 of 2\nDo you share your bread?"));
+    EXPECT_EQ(Control<QLabel>(meter, "lblInput(1)")->text(), QStringLiteral("<u>1</u>.) Always"));
+    meter->lblInput_Click(1);
+    meter->lblInput_Click(3);
+    EXPECT_EQ(meter->Scores(), (AlignmentScores{1, 0, 1, 0}));
+    EXPECT_TRUE(meter->IsFinished());
+}
+
+TEST_F(EditorTest, TypedTextsGoIntoTheQuestionOnScreen)
+{
+    QuestionBox()->setFocus();
+    QTest::keyClicks(QuestionBox(), QStringLiteral("first"));
+    QTest::keyClick(QuestionBox(), Qt::Key_Return);
+    QTest::keyClicks(QuestionBox(), QStringLiteral("second"));
+    QTest::keyClicks(Answer(4), QStringLiteral("run"));
+    Press("cmndAdd");
+    QTest::keyClicks(Answer(1), QStringLiteral("other"));
+    EXPECT_EQ(editor->Table().Slot(1).Question, QStringLiteral("first\nsecond"));
+    EXPECT_EQ(editor->Table().Slot(1).Answer(4).Text, QStringLiteral("run"));
+    EXPECT_EQ(editor->Table().Slot(2).Answer(1).Text, QStringLiteral("other"));
+    EXPECT_EQ(editor->Table().Slot(2).Question, QString());
+}

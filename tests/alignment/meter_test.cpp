@@ -1,0 +1,218 @@
+#include "AlignmentWindowTest.h"
+
+#include "alignment/AlignmentDisplay.h"
+#include "alignment/frmEditQuestions.h"
+#include "shell/Controls.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tamberlyn;
+using namespace tamberlyn::test;
+
+namespace {
+class MeterTest : public AlignmentWindowTest {
+protected:
+    void SetUp() override
+    {
+        AlignmentWindowTest::SetUp();
+        mdlDeclars::SoundEnabled = true; // as the main menu leaves it
+    }
+    frmAling *OpenActiveMeter()
+    {
+        frmAling *meter = OpenMeter();
+        meter->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(meter));
+        return meter;
+    }
+    void WriteThreeQuestions()
+    {
+        WriteFile(userFile, Questionnaire(QStringLiteral("3"), {{"G", "E", "L", "C"},
+                                                                {"CG", "g", "NUL", "N"},
+                                                                {"LG", "LE", "CE", "R"}}));
+    }
+    static QString Question(frmAling *meter) { return Control<QPlainTextEdit>(meter, "txtQuestion")->toPlainText(); }
+    static QString Result(frmAling *meter) { return Control<QLabel>(meter, "Label6")->text(); }
+};
+} // namespace
+
+TEST_F(MeterTest, AsksTheQuestionnaireToTheEndAndThenStops)
+{
+    WriteThreeQuestions();
+    frmAling *meter = OpenActiveMeter();
+    EXPECT_EQ(sound.played, QStringList{QStringLiteral("theme2.wav")});
+    EXPECT_EQ(Question(meter), QStringLiteral("1 of 3\nQ1"));
+    EXPECT_EQ(Control<QLabel>(meter, "lblInput(2)")->text(), QStringLiteral("<u>2</u>.) A1.2"));
+    EXPECT_EQ(Result(meter), CaptionToRichText(QStringLiteral("&Result :")));
+
+    sound.Clear();
+    QTest::mousePress(Control(meter, QStringLiteral("lblInput(1)")), Qt::LeftButton);
+    EXPECT_TRUE(Control<LabelButton>(meter, QStringLiteral("lblInput(1)"))->HasPressedLook());
+    QTest::mouseRelease(Control(meter, QStringLiteral("lblInput(1)")), Qt::LeftButton); // G
+    EXPECT_FALSE(Control<LabelButton>(meter, QStringLiteral("lblInput(1)"))->HasPressedLook());
+    EXPECT_EQ(Question(meter), QStringLiteral("2 of 3\nQ2"));
+    EXPECT_EQ(Result(meter), CaptionToRichText(QStringLiteral("&Result : Chaotic Good")));
+    Click(meter, QStringLiteral("lblInput(4)")); // N: toward neutral, no error
+    EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 0, 0, -1}));
+    EXPECT_EQ(Question(meter), QStringLiteral("3 of 3\nQ3"));
+    Click(meter, QStringLiteral("lblInput(2)")); // LE
+    EXPECT_TRUE(meter->IsFinished());
+    EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 1, 1, -1}));
+    EXPECT_EQ(Result(meter), CaptionToRichText(QStringLiteral("&Result : Lawfull Evil")));
+    EXPECT_EQ(sound.played, QStringList(3, QStringLiteral("click.wav")));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Finished: the last question stays, answers neither sound nor count.
+    sound.Clear();
+    Click(meter, QStringLiteral("lblInput(1)"));
+    QTest::keyClick(meter, Qt::Key_3, Qt::AltModifier);
+    QTest::mousePress(Control(meter, QStringLiteral("lblInput(2)")), Qt::LeftButton);
+    EXPECT_FALSE(Control<LabelButton>(meter, QStringLiteral("lblInput(2)"))->HasPressedLook());
+    QTest::mouseRelease(Control(meter, QStringLiteral("lblInput(2)")), Qt::LeftButton);
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 1, 1, -1}));
+    EXPECT_EQ(Question(meter), QStringLiteral("3 of 3\nQ3"));
+}
+
+TEST_F(MeterTest, CodeOutsideTheTableSaysErrorAndStillCounts)
+{
+    WriteThreeQuestions();
+    frmAling *meter = OpenMeter();
+    Click(meter, QStringLiteral("lblInput(3)"));
+    EXPECT_TRUE(messages.isEmpty());
+    Click(meter, QStringLiteral("lblInput(2)")); // "g"
+    EXPECT_EQ(messages, QStringList{QStringLiteral("error")});
+    EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 0, 1, 0}));
+    EXPECT_EQ(Result(meter), CaptionToRichText(QStringLiteral("&Result : Lawfull Evil")));
+    EXPECT_EQ(Question(meter), QStringLiteral("3 of 3\nQ3"));
+}
+
+TEST_F(MeterTest, AccessKeysAnswerAndAmpersandsInAnswersShowAsThemselves)
+{
+    WriteFile(userFile, QStringLiteral("[HEAD]\r\nitems=2\r\n[QUESTION_001]\r\nansvertext_2=Salt & bread\r\n"
+                                       "ansvervalue_2=C\r\n[QUESTION_002]\r\n"));
+    frmAling *meter = OpenActiveMeter();
+    EXPECT_EQ(Control<QLabel>(meter, "lblInput(2)")->text(), QStringLiteral("<u>2</u>.) Salt &amp; bread"));
+    QTest::keyClick(meter, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 0, 0, 1}));
+    EXPECT_EQ(meter->CurrentQuestion(), 2);
+}
+
+TEST_F(MeterTest, HidingKeepsTheStateAndShowingDoesNotLoadAgain)
+{
+    WriteThreeQuestions();
+    frmAling *meter = OpenMeter();
+    Click(meter, QStringLiteral("lblInput(1)"));
+    Click(meter, QStringLiteral("lblInput(3)"));
+    Click(meter, QStringLiteral("Cmnd(3)"));
+    EXPECT_FALSE(meter->isVisible());
+    // A changed file reaches the meter only in a later run.
+    WriteFile(userFile, Questionnaire(QStringLiteral("1"), {{"E", "E", "E", "E"}}));
+    sound.Clear();
+    Click(StartMainMenu(), QStringLiteral("Cmnd(6)"));
+    EXPECT_EQ(WindowInstances::Find<frmAling>(), meter);
+    EXPECT_TRUE(meter->isVisible());
+    EXPECT_FALSE(sound.played.contains(QStringLiteral("theme2.wav")));
+    EXPECT_EQ(Question(meter), QStringLiteral("3 of 3\nQ3"));
+    EXPECT_EQ(meter->Scores(), (AlignmentScores{1, 0, 0, 0}));
+    EXPECT_EQ(Result(meter), CaptionToRichText(QStringLiteral("&Result : Chaotic Good")));
+}
+
+TEST_F(MeterTest, EmptyQuestionnaireShowsAnEmptyFirstQuestionAndAnswersDoNothing)
+{
+    for (const QString &file : {QStringLiteral("[HEAD]\r\nitems=0\r\n"), QStringLiteral("[HEAD]\r\n"),
+                                QStringLiteral("[HEAD]\r\nitems=-2\r\n")}) {
+        SCOPED_TRACE(file.toStdString());
+        WindowInstances::DestroyAll();
+        WriteFile(userFile, file);
+        frmAling *meter = OpenMeter();
+        EXPECT_TRUE(Question(meter).startsWith(QStringLiteral("1 of ")));
+        EXPECT_TRUE(Question(meter).endsWith(u'\n'));
+        EXPECT_EQ(Control<QLabel>(meter, "lblInput(1)")->text(), QStringLiteral("<u>1</u>.) "));
+        sound.Clear();
+        Click(meter, QStringLiteral("lblInput(1)"));
+        EXPECT_TRUE(sound.played.isEmpty());
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(meter->Scores(), AlignmentScores());
+    }
+}
+
+TEST_F(MeterTest, MoreThanAHundredQuestionsStopAtTheHundredth)
+{
+    QList<QStringList> codes(100, QStringList{"G", "G", "G", "G"});
+    WriteFile(userFile, Questionnaire(QStringLiteral("150"), codes));
+    frmAling *meter = OpenMeter();
+    EXPECT_EQ(Question(meter), QStringLiteral("1 of 100\nQ1"));
+    for (int k = 0; k < 100; ++k)
+        meter->lblInput_Click(1);
+    EXPECT_TRUE(meter->IsFinished());
+    EXPECT_EQ(meter->Scores().Good, 100);
+    EXPECT_EQ(Question(meter), QStringLiteral("100 of 100\nQ100"));
+}
+
+TEST_F(MeterTest, NewUserGetsTheShippedQuestionnaire)
+{
+    ASSERT_FALSE(QFileInfo::exists(userFile));
+    frmAling *meter = OpenMeter();
+    ASSERT_TRUE(QFileInfo::exists(userFile));
+    QFile shipped(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/questions.ini")), copy(userFile);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), copy.readAll());
+    EXPECT_TRUE(Question(meter).startsWith(QStringLiteral("1 of 26\n")));
+    EXPECT_NE(Control<QLabel>(meter, "lblInput(4)")->text(), QStringLiteral("<u>4</u>.) "));
+}
+
+TEST_F(MeterTest, HintsOfTheMeter)
+{
+    WriteThreeQuestions();
+    frmAling *meter = OpenMeter();
+    QLabel *status = meter->Status();
+    const struct {
+        const char *control;
+        const char *hint;
+    } cases[] = {{"lblInput(3)", "Answer number 3."}, {"picOutPut", "Alingment visual display"},
+                 {"lblTitle", "Drag and move to move window"}, {"Cmnd(3)", "Will close this window"},
+                 {"Cmnd(4)", "Will minimize window"}};
+    for (const auto &c : cases) {
+        MoveOver(Control(meter, QString::fromLatin1(c.control)));
+        EXPECT_EQ(status->text(), QString::fromLatin1(c.hint)) << c.control;
+    }
+    MoveOver(Control<QPlainTextEdit>(meter, "txtQuestion")->viewport());
+    EXPECT_EQ(status->text(), QStringLiteral("Question"));
+    // The bare window has no hint of its own; the last one stays.
+    MoveOver(meter, QPoint(3, 300));
+    MoveOver(Control(meter, QStringLiteral("Command1")));
+    EXPECT_EQ(status->text(), QStringLiteral("Question"));
+}
+
+TEST_F(MeterTest, EditorButtonOpensOneEditorUntilItIsClosed)
+{
+    WriteThreeQuestions();
+    frmAling *meter = OpenMeter();
+    sound.Clear();
+    auto *editorButton = Control<QPushButton>(meter, "Command1");
+    editorButton->click();
+    frmEditQuestions *editor = WindowInstances::Find<frmEditQuestions>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    editor->cmndAdd_Click();
+    editorButton->click();
+    EXPECT_EQ(WindowInstances::Find<frmEditQuestions>(), editor);
+    EXPECT_EQ(Control<QLabel>(editor, "lblNumber")->text(), QStringLiteral("2/2"));
+    EXPECT_TRUE(sound.played.isEmpty());
+
+    QPointer<frmEditQuestions> closed = editor;
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(WindowInstances::Find<frmEditQuestions>(), nullptr);
+    editorButton->click();
+    editor = WindowInstances::Find<frmEditQuestions>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Control<QLabel>(editor, "lblNumber")->text(), QStringLiteral("1/1"));
+    // The meter has read its file once; what the editor does changes nothing there.
+    EXPECT_EQ(Question(meter), QStringLiteral("1 of 3\nQ1"));
+}
