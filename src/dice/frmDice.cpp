@@ -107,7 +107,7 @@ void frmDice::CreateDecoration()
     image->setGeometry(kWidth - 38, 94, 22, 22);
     const QRect frames[] = {
         {8, 36, kWidth - 16, 58},   // Shape1: the inputs
-        {8, 94, kWidth - 16, 126},  // Shape2: the result
+        {8, 94, kWidth - 16, 122},  // Shape2: the result
         {8, 218, kWidth - 16, 36},  // Shape3: the buttons
         {8, 254, kWidth - 16, 78},  // Shape4: the instructions
         {10, 38, kWidth - 20, 54},  // Shape5

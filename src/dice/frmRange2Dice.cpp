@@ -15,7 +15,7 @@
 namespace tamberlyn {
 
 namespace {
-constexpr int kWidth = 340;
+constexpr int kWidth = 360;
 constexpr int kHeight = 252;
 
 } // namespace
@@ -48,7 +48,7 @@ void frmRange2Dice::CreateInputs()
     AddButton(1, QStringLiteral("Get Dice"), QStringLiteral("Rolls dice and will show its maximum and minimum values"),
               QRect(214, 78, 104, 24));
 
-    txtResult = CreateBox(QStringLiteral("txtResult"), QString(), QRect(84, 122, kWidth - 106, 24));
+    txtResult = CreateBox(QStringLiteral("txtResult"), QString(), QRect(84, 122, kWidth - 136, 24));
     txtResult->setFont(FixedFont());
 
     AddCaption(this, QStringLiteral("Label1"), QStringLiteral("&From : "), txtFrom, QRect(18, 46, 64, 24));
@@ -72,7 +72,7 @@ QLineEdit *frmRange2Dice::CreateBox(const QString &name, const QString &text, co
 void frmRange2Dice::CreateDecoration()
 {
     auto *image = new Picture(QStringLiteral("Image1"), Emblem::Die, this);
-    image->setGeometry(kWidth - 44, 122, 24, 24);
+    image->setGeometry(kWidth - 42, 122, 24, 24);
     const QRect frames[] = {
         {8, 38, kWidth - 16, 72},  // Shape1: the range
         {8, 114, kWidth - 16, 40}, // Shape2: the result

@@ -49,6 +49,7 @@ class DiceRollerTest : public WindowTest {
         cmbPM = Control<QComboBox>(window, QStringLiteral("cmbPM"));
         txtB = Control<QLineEdit>(window, QStringLiteral("txtB"));
         txtResult = Control<QPlainTextEdit>(window, QStringLiteral("txtResult"));
+        openingSounds = sound.played;
         sound.Clear();
     }
 
@@ -61,6 +62,7 @@ class DiceRollerTest : public WindowTest {
     QComboBox *cmbPM = nullptr;
     QLineEdit *txtB = nullptr;
     QPlainTextEdit *txtResult = nullptr;
+    QStringList openingSounds;
 };
 
 TEST_F(DiceRollerTest, OpensWithARollOfOneD6PlusOne)
@@ -76,6 +78,9 @@ TEST_F(DiceRollerTest, OpensWithARollOfOneD6PlusOne)
     EXPECT_GE(result, 2);
     EXPECT_LE(result, 7);
     EXPECT_EQ(window->Status()->text(), QStringLiteral("Result"));
+    // The theme, and no chant: the first roll is part of the silent load.
+    EXPECT_EQ(openingSounds,
+              (QStringList{QStringLiteral("theme.wav"), QStringLiteral("click.wav"), QStringLiteral("theme2.wav")}));
     EXPECT_EQ(cmbPM->currentText(), QStringLiteral("+"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tamberlyn Stats Generator"));
     EXPECT_EQ(window->lblTitle()->text(), QStringLiteral("Tamberlyn Dice"));
@@ -84,7 +89,6 @@ TEST_F(DiceRollerTest, OpensWithARollOfOneD6PlusOne)
 
 TEST_F(DiceRollerTest, OpensOnceWithOneThemeAndKeepsItsResult)
 {
-    // The load played the theme, silently rolled, and only then turned sound back on.
     const QString first = txtResult->toPlainText();
     Click(window, QStringLiteral("Cmnd(3)"));
     EXPECT_FALSE(window->isVisible());
