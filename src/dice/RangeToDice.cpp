@@ -5,27 +5,32 @@
 namespace tamberlyn {
 
 namespace {
-bool IsAdmissibleDie(qint64 s)
-{
-    switch (s) {
-    case 2: case 3: case 4: case 6: case 8: case 10: case 12: case 20: case 100: return true;
-    default: return false;
-    }
-}
+// The admissible die sizes less one, largest first: a larger die needs fewer dice.
+constexpr qint64 kSidesLessOne[] = {99, 19, 11, 9, 7, 5, 3, 2, 1};
+constexpr qint64 kLowestBonus = -100;
 } // namespace
 
-// First version: walks the bonus as the search is defined. To be replaced by a constant-time search.
+// The search walks the bonus b from width + 1 down to -100 (width = high - low) and stops at the
+// first b whose dice count n = low - b divides t = high - b with t / n an admissible size. Since
+// t = width + n, n divides t exactly when it divides the width, and then s - 1 = width / n.
+// A negative n gives s below 1, so only n >= 1 can succeed, and as b falls n rises: the first
+// success is the smallest n = width / (s - 1) that lies in [low - width - 1, low + 100].
 std::optional<DiceNotation> FindDiceNotation(qint32 low, qint32 high)
 {
     if (high <= low)
         return std::nullopt;
-    for (qint64 b = qint64(high) - low + 1; b >= -100; --b) {
-        const qint64 n = low - b;
-        const qint64 t = high - b;
-        if (n == 0 || t % n != 0)
+    const qint64 width = qint64(high) - low; // up to 2^32 - 1
+    const qint64 fewest = qMax<qint64>(1, low - width - 1);
+    const qint64 most = low - kLowestBonus;
+    for (const qint64 sidesLessOne : kSidesLessOne) {
+        if (width % sidesLessOne != 0)
             continue;
-        if (IsAdmissibleDie(t / n))
-            return DiceNotation{qint32(n), qint32(t / n), qint32(b)};
+        const qint64 n = width / sidesLessOne;
+        if (n < fewest)
+            continue;
+        if (n > most)
+            return std::nullopt; // every smaller die needs even more dice
+        return DiceNotation{qint32(n), qint32(sidesLessOne + 1), qint32(low - n)};
     }
     return std::nullopt;
 }

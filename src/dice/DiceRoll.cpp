@@ -1,0 +1,46 @@
+#include "dice/DiceRoll.h"
+
+#include "shell/NumericText.h"
+#include "shell/mdlDeclars.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tamberlyn {
+
+QString NormaliseDiceField(QStringView text, DiceField field)
+{
+    const double whole = std::trunc(std::fabs(LeadingNumber(text).value));
+    const qint32 value = whole >= 999 ? 999 : qint32(whole);
+    if (value == 0 && field == DiceField::Count)
+        return QStringLiteral("1");
+    return QString::number(value);
+}
+
+qint32 DrawDice(const DiceRoll &roll)
+{
+    return RandomBetween(roll.n, roll.n * roll.s);
+}
+
+QString DiceRollText(const DiceRoll &roll, qint32 draw)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString dice = QString::number(roll.n) + u'D' + QString::number(roll.s);
+    if (roll.b != 0)
+        dice += u' ' + SignedText(roll.b);
+    const qint32 doubledAverage = (roll.s + 1) * roll.n + 2 * roll.b;
+    // Half of a whole number: whole, or with the digit 5 after the user's decimal separator. Only
+    // the separator is the locale's: digits and minus sign stay plain, as on the other lines.
+    QString average = QString::number(doubledAverage / 2);
+    if (doubledAverage % 2 != 0) {
+        average = (doubledAverage < 0 ? QStringLiteral("-") : QString()) +
+                  QString::number(std::abs(doubledAverage) / 2) + QLocale().decimalPoint() + u'5';
+    }
+    return QStringLiteral("Dice:    ") + dice + crlf + QStringLiteral("Range:   ") + QString::number(roll.n + roll.b) +
+           QStringLiteral(" to ") + QString::number(roll.n * roll.s + roll.b) + crlf + QStringLiteral("Average: ") +
+           average + crlf + crlf + QStringLiteral("Result of roll: ") + QString::number(draw + roll.b);
+}
+
+} // namespace tamberlyn

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+namespace tamberlyn {
+
+// What a dice roller box holds once normalised.
+enum class DiceField {
+    Count, // number of dice or sides: 0 becomes 1
+    Bonus, // magnitude of the bonus: may stay 0
+};
+
+// The text a number box is repaired to: the whole part of the absolute value of its leading
+// number, in plain digits ("007" -> "7", "" -> "0", and "1" for a count of 0). The boxes hold
+// three digits; anything longer is held at 999 so that no total leaves 32 bits.
+QString NormaliseDiceField(QStringView text, DiceField field);
+
+// n dice of s sides (1 to 999 each) and a signed bonus b (-999 to 999).
+struct DiceRoll {
+    qint32 n = 1;
+    qint32 s = 1;
+    qint32 b = 0;
+};
+
+// One uniform draw over every total of the dice alone, n to n * s: a single number, not a sum
+// of separate dice.
+qint32 DrawDice(const DiceRoll &roll);
+
+// The five lines the roller shows, joined by CR LF, nothing after the last one: "Dice:    1D6 +1",
+// "Range:   2 to 7", "Average: 4.5" (the user's decimal separator), an empty line, and
+// "Result of roll: " with draw + b.
+QString DiceRollText(const DiceRoll &roll, qint32 draw);
+
+} // namespace tamberlyn

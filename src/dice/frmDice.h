@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/SkinnedWindow.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace tamberlyn {
+
+// The dice roller: n dice of s sides plus or minus a bonus, its range and average, and one
+// random result.
+class frmDice : public SkinnedWindow {
+    Q_OBJECT
+  public:
+    explicit frmDice(QWidget *parent = nullptr);
+
+    void Cmnd_Click(int index) override;
+    void txtN_LostFocus();
+    void txtS_LostFocus();
+    void txtB_LostFocus();
+    void txtResult_Change();
+
+  protected:
+    void LoadSilent() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void CreateInputs();
+    void CreateResult();
+    void CreateButtons();
+    void CreateDecoration();
+    QLineEdit *CreateNumberBox(const QString &name, const QString &text, const QString &hint, const QRect &geometry);
+
+    void RollDice();
+    void CopyResult();
+
+    QLineEdit *txtN = nullptr;
+    QLineEdit *txtS = nullptr;
+    QComboBox *cmbPM = nullptr;
+    QLineEdit *txtB = nullptr;
+    QPlainTextEdit *txtResult = nullptr;
+};
+
+} // namespace tamberlyn
