@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool
+  weston qt6-wayland imagemagick
+  dpkg-dev lintian desktop-file-utils appstream
   fonts-dejavu-core
 )
 missing=()
