@@ -12,7 +12,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tamberlyn"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tamberlyn Utilities"));
     QApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tamberlyn"));
     QApplication::setWindowIcon(tamberlyn::ProgramIcon());
