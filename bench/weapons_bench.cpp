@@ -16,9 +16,9 @@ namespace {
 // A folder with a weapon file of count weapons, all 21 keys each, and the three modifier files.
 class GeneratedData {
 public:
-    explicit GeneratedData(int count)
+    explicit GeneratedData(int count, qint64 items = -1)
     {
-        QByteArray weapons = "[HEAD]\r\nitems=" + QByteArray::number(count) + "\r\n";
+        QByteArray weapons = "[HEAD]\r\nitems=" + QByteArray::number(items < 0 ? count : items) + "\r\n";
         for (int n = 1; n <= count; ++n) {
             const QByteArray v = QByteArray::number(n % 17 + 1);
             weapons += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Weapon "
@@ -62,6 +62,13 @@ const GeneratedData &Data()
     return data;
 }
 
+// The tables of that folder, loaded once for the generation benchmarks.
+const WeaponTables &Tables()
+{
+    static const WeaponTables tables = LoadWeaponTables(Data().Path());
+    return tables;
+}
+
 // One plain pass over the file, the least that reading it can cost.
 void BM_ParseWeaponFileOnce(benchmark::State &state)
 {
@@ -71,31 +78,23 @@ void BM_ParseWeaponFileOnce(benchmark::State &state)
 }
 BENCHMARK(BM_ParseWeaponFileOnce)->Unit(benchmark::kMillisecond);
 
-void BM_LoadWeapons1000(benchmark::State &state)
+// Arguments: the sections in the file, and its "items".
+void BM_LoadWeapons(benchmark::State &state)
 {
+    const GeneratedData data(int(state.range(0)), state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadWeaponTables(Data().Path()));
+        benchmark::DoNotOptimize(LoadWeaponTables(data.Path()));
 }
-BENCHMARK(BM_LoadWeapons1000)->Unit(benchmark::kMillisecond);
-
-// "items" of 2,147,483,647 over the same 1,000 sections.
-void BM_LoadWeaponsHugeItems(benchmark::State &state)
-{
-    static const GeneratedData data(1000);
-    QFile f(WeaponFileName(data.Path()));
-    f.open(QIODevice::ReadWrite);
-    QByteArray text = f.readAll().replace("items=1000", "items=2147483647");
-    f.seek(0);
-    f.write(text);
-    f.close();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(LoadWeapons(data.Path()));
-}
-BENCHMARK(BM_LoadWeaponsHugeItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWeapons)
+    ->Args({1000, 1000})
+    ->Args({1000, 2147483647})
+    ->Args({10, 10})
+    ->Args({10, 2147483647})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Describe100000(benchmark::State &state)
 {
-    const WeaponTables tables = LoadWeaponTables(Data().Path());
+    const WeaponTables &tables = Tables();
     for (auto _ : state)
         for (int i = 0; i < 100000; ++i)
             benchmark::DoNotOptimize(DescribeWeapon(GenerateWeapon(tables), tables));
@@ -105,7 +104,7 @@ BENCHMARK(BM_Describe100000)->Unit(benchmark::kMillisecond);
 // The two dice notations of each description alone, for comparison.
 void BM_DiceOf100000(benchmark::State &state)
 {
-    const WeaponTables tables = LoadWeaponTables(Data().Path());
+    const WeaponTables &tables = Tables();
     for (auto _ : state)
         for (int i = 0; i < 100000; ++i) {
             const ComposedWeapon c = ComposeWeapon(GenerateWeapon(tables), tables);
