@@ -28,11 +28,6 @@ QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption,
     return label;
 }
 
-void KeepLabelHints(SkinnedWindow *window)
-{
-    window->Label5()->setAttribute(Qt::WA_NoMousePropagation);
-    window->Status()->setAttribute(Qt::WA_NoMousePropagation);
-}
 
 bool IsMoveWithinWindow(Qt::FocusReason reason)
 {

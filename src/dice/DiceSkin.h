@@ -12,10 +12,6 @@ SkinnedWindowConfig DiceWindowConfig(const QString &caption, int width, int heig
 // A caption whose access key ("&Number") moves the focus to buddy.
 QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption, QWidget *buddy, const QRect &geometry);
 
-// Keeps the hints of Label5 and Status in place: without it the pointer move over either
-// label goes on to the bare window, whose "Ready!" then replaces the hint.
-void KeepLabelHints(SkinnedWindow *window);
-
 // Whether a focus change is the user moving within the window (click, Tab, access key, or the
 // program's own setFocus), as opposed to switching windows or opening a box's context menu.
 bool IsMoveWithinWindow(Qt::FocusReason reason);

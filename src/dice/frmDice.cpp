@@ -34,7 +34,6 @@ frmDice::frmDice(QWidget *parent)
         QRect(16, 258, kWidth - 32, 70));
     CreateDecoration();
     SetStatusGeometry(QRect(12, kHeight - 28, kWidth - 24, 20));
-    KeepLabelHints(this);
 }
 
 void frmDice::CreateInputs()

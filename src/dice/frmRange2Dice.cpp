@@ -29,7 +29,6 @@ frmRange2Dice::frmRange2Dice(QWidget *parent)
                     QRect(16, 164, kWidth - 32, 44));
     CreateDecoration();
     SetStatusGeometry(QRect(12, kHeight - 28, kWidth - 24, 20));
-    KeepLabelHints(this);
 }
 
 void frmRange2Dice::CreateInputs()
@@ -43,7 +42,6 @@ void frmRange2Dice::CreateInputs()
     chkAuto->setObjectName(QStringLiteral("chkAuto"));
     chkAuto->setGeometry(214, 46, 100, 24);
     chkAuto->installEventFilter(this);
-    chkAuto->setAttribute(Qt::WA_NoMousePropagation); // it has no hint: the last one stays
     connect(chkAuto, &QCheckBox::toggled, this, &frmRange2Dice::chkAuto_Click);
     AddButton(1, QStringLiteral("Get Dice"), QStringLiteral("Rolls dice and will show its maximum and minimum values"),
               QRect(214, 78, 104, 24));

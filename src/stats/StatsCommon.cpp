@@ -28,15 +28,5 @@ void FitText(QLabel *label)
     }
 }
 
-void KeepHintOver(QWidget *control)
-{
-    control->setAttribute(Qt::WA_NoMousePropagation);
-}
-
-void KeepOwnHints(QLabel *instructions, QLabel *status)
-{
-    KeepHintOver(instructions);
-    KeepHintOver(status);
-}
 
 } // namespace tamberlyn

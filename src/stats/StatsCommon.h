@@ -25,11 +25,4 @@ void CopyResult(const QPlainTextEdit *box);
 // Shrinks the font of a word-wrapped label until its text fits the label's box.
 void FitText(QLabel *label);
 
-// Keeps the pointer moves over a control that has no hint from reaching the window's own hint.
-void KeepHintOver(QWidget *control);
-
-// The instructions and the hint line ignore pointer moves once they have shown their hint, so
-// the moves would travel on to the window and its "Ready!" would replace that hint at once.
-void KeepOwnHints(QLabel *instructions, QLabel *status);
-
 } // namespace tamberlyn

@@ -39,7 +39,6 @@ QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     label->setGeometry(geometry);
-    KeepHintOver(label);
     return label;
 }
 } // namespace
@@ -94,8 +93,6 @@ void frmStatsCounter::CreateResultBox()
     caption->setBuddy(txtTextOut_);
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
-    KeepHintOver(txtTextOut_);
-    KeepHintOver(txtTextOut_->viewport());
 
     AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(244, 186, 84, 20));
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
@@ -106,7 +103,6 @@ void frmStatsCounter::CreateResultBox()
 void frmStatsCounter::CreateDecoration()
 {
     FitText(AddInstructions(statsText::kInstructions, QRect(44, 228, 442, 62)));
-    KeepOwnHints(Label5(), Status());
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
     icon->setGeometry(14, 232, 24, 24);
     AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 194));

@@ -41,7 +41,6 @@ QLabel *AddCaption(QWidget *parent, const QString &name, const QString &caption,
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setBuddy(buddy);
-    KeepHintOver(label);
     return label;
 }
 } // namespace
@@ -93,14 +92,11 @@ void frmStatsGenerator::CreateResultBox()
     AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), QRect(180, 38, 150, 16), txtTextOut_);
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
-    KeepHintOver(txtTextOut_);
-    KeepHintOver(txtTextOut_->viewport());
 }
 
 void frmStatsGenerator::CreateDecoration()
 {
     FitText(AddInstructions(statsText::kInstructions, QRect(412, 40, 134, 246)));
-    KeepOwnHints(Label5(), Status());
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Scroll, this);
     icon->setGeometry(73, 246, 32, 32);
     AddShape(QStringLiteral("Shape1"), QRect(8, 34, 162, 256));

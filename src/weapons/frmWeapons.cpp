@@ -33,9 +33,6 @@ frmWeapons::frmWeapons(QWidget *parent) : SkinnedWindow(WeaponsConfig(), parent)
     CreateResultBox();
     AddInstructions(QStringLiteral("Instructions: Click on Get Weapon to have weapon generated :)"),
                     QRect(14, 282, 253, 30));
-    // Labels pass pointer moves on to the window, whose "Ready!" would replace their hint at once.
-    Label5()->setAttribute(Qt::WA_NoMousePropagation);
-    Status()->setAttribute(Qt::WA_NoMousePropagation);
     CreateDecoration();
 }
 
@@ -50,14 +47,11 @@ void frmWeapons::CreateResultBox()
     // The text is the program's answer: it can be selected and copied, not edited.
     txtResult_->setReadOnly(true);
     txtResult_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // Moves over the box leave the hint as it is instead of reaching the window's "Ready!".
-    txtResult_->setAttribute(Qt::WA_NoMousePropagation);
 
     auto *label3 = new QLabel(QStringLiteral("&Result : "), this);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setBuddy(txtResult_);
     label3->setGeometry(12, 76, 120, 18);
-    label3->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 void frmWeapons::CreateDecoration()
