@@ -1,0 +1,24 @@
+#pragma once
+
+#include "weapons/WeaponTables.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tamberlyn {
+
+// "Piercing" (0), "Slashing" (1), "Blunt" (2), and "Universal" for every other code.
+QString DamageTypeName(qint32 code);
+
+// The description of a generated weapon, lines separated by CR LF and no break after the last:
+// the title (BUC, quality, metal, weapon name), damage and fatigue damage as dice notation,
+// the attack bonus when the base weapon has one, critical chance, damage type, speed, the
+// defence bonus when the base weapon has one, durability, weight, the requirements that apply,
+// hands and the shop price. The entries are those that weapon's Quality, BUC and Metal name.
+QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables);
+
+// What "Get Weapon" shows: a new weapon's description, or when the tables hold no weapon a
+// short text naming the file that gave none.
+QString NewWeaponText(const WeaponTables &tables);
+
+} // namespace tamberlyn

@@ -1,0 +1,176 @@
+#include "weapons/WeaponTables.h"
+
+#include "shell/IniSections.h"
+#include "shell/NumericText.h"
+#include "shell/modIni.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace tamberlyn {
+
+namespace {
+struct WeaponKey {
+    const char *key;
+    qint32 WeaponRecord::*field;
+};
+
+// The 20 numeric keys of a weapon section; "Name" is the 21st.
+constexpr WeaponKey kWeaponKeys[] = {
+    {"MinDamage", &WeaponRecord::MinDamage},
+    {"MaxDamage", &WeaponRecord::MaxDamage},
+    {"MinDamageFatigue", &WeaponRecord::MinDamageFatigue},
+    {"MaxDamageFatigue", &WeaponRecord::MaxDamageFatigue},
+    {"AttackBonus", &WeaponRecord::AttackBonus},
+    {"Defence", &WeaponRecord::Defence},
+    {"CriticalBonus", &WeaponRecord::CriticalBonus},
+    {"DamageType", &WeaponRecord::DamageType},
+    {"Speed", &WeaponRecord::Speed},
+    {"Weight", &WeaponRecord::Weight},
+    {"MaxDurability", &WeaponRecord::MaxDurability},
+    {"ReqStr", &WeaponRecord::ReqStr},
+    {"ReqDex", &WeaponRecord::ReqDex},
+    {"ReqLev", &WeaponRecord::ReqLev},
+    {"Hands", &WeaponRecord::Hands},
+    {"BasePrice", &WeaponRecord::BasePrice},
+    {"Metal", &WeaponRecord::Metal},
+    {"Quality", &WeaponRecord::Quality},
+    {"BUC", &WeaponRecord::BUC},
+    {"CurDurability", &WeaponRecord::CurDurability},
+};
+
+struct ModifierKey {
+    const char *key;
+    qint32 ModifierRecord::*field;
+};
+
+// The 12 numeric keys of a LEVEL section; "Name" is the 13th.
+constexpr ModifierKey kModifierKeys[] = {
+    {"MinDamage", &ModifierRecord::MinDamage},
+    {"MaxDamage", &ModifierRecord::MaxDamage},
+    {"MinDamageFatigue", &ModifierRecord::MinDamageFatigue},
+    {"MaxDamageFatigue", &ModifierRecord::MaxDamageFatigue},
+    {"AttackBonus", &ModifierRecord::AttackBonus},
+    {"Defence", &ModifierRecord::Defence},
+    {"MaxDurability", &ModifierRecord::MaxDurability},
+    {"Weight", &ModifierRecord::Weight},
+    {"Price", &ModifierRecord::Price},
+    {"CriticalBonus", &ModifierRecord::CriticalBonus},
+    {"Speed", &ModifierRecord::Speed},
+    {"ReqLev", &ModifierRecord::ReqLev},
+};
+
+// Sections 1 to this number are read one by one, present or not, as a weapon file is laid
+// out. Beyond it only the sections that the file holds are read, so that an "items" of two
+// billion loads as quickly as the file it comes with.
+constexpr qint32 kProbedSections = 1000;
+
+QString WeaponSection(qint32 n)
+{
+    return QStringLiteral("WEAPON%1").arg(n, 3, 10, QChar(u'0'));
+}
+
+// The weapon number a section name stands for, or 0 when it names no weapon.
+qint32 WeaponNumberOf(const QString &section)
+{
+    static const QString prefix = QStringLiteral("WEAPON");
+    if (!section.startsWith(prefix, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = QStringView(section).sliced(prefix.size());
+    if (digits.isEmpty() || digits.size() > 10
+        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return 0;
+    const qint64 n = digits.toLongLong();
+    return n <= std::numeric_limits<qint32>::max() ? qint32(n) : 0;
+}
+
+WeaponRecord ReadWeapon(const QString &file, qint32 n)
+{
+    const QString section = WeaponSection(n);
+    WeaponRecord weapon;
+    weapon.Name = ReadIni(section, QStringLiteral("Name"), file);
+    for (const WeaponKey &k : kWeaponKeys)
+        weapon.*k.field = WholeNumberOf(ReadIni(section, QLatin1String(k.key), file));
+    return weapon;
+}
+
+template <int Size>
+void ReadModifierTable(const QString &file, ModifierTable<Size> &table)
+{
+    for (qint32 n = 1; n <= Size; ++n) {
+        const QString section = QStringLiteral("LEVEL%1").arg(n);
+        ModifierRecord entry;
+        entry.Name = ReadIni(section, QStringLiteral("Name"), file);
+        for (const ModifierKey &k : kModifierKeys)
+            entry.*k.field = WholeNumberOf(ReadIni(section, QLatin1String(k.key), file));
+        table.Set(n, std::move(entry));
+    }
+}
+} // namespace
+
+const WeaponRecord &WeaponTable::Entry(qint32 n) const
+{
+    static const WeaponRecord empty;
+    const auto it = entries_.find(n);
+    return it != entries_.end() ? it->second : empty;
+}
+
+void WeaponTable::Reset(qint32 count)
+{
+    count_ = std::max(count, 0);
+    entries_.clear();
+}
+
+void WeaponTable::Set(qint32 n, WeaponRecord weapon)
+{
+    if (n < 1 || n > count_)
+        return;
+    if (weapon == WeaponRecord())
+        entries_.erase(n);
+    else
+        entries_[n] = std::move(weapon);
+}
+
+QString WeaponFileName(const QString &folder) { return folder + QStringLiteral("/weapon.ini"); }
+QString QualityFileName(const QString &folder) { return folder + QStringLiteral("/quality.ini"); }
+QString BucFileName(const QString &folder) { return folder + QStringLiteral("/buc.ini"); }
+QString MetalFileName(const QString &folder) { return folder + QStringLiteral("/metal.ini"); }
+
+WeaponTable LoadWeapons(const QString &folder)
+{
+    const QString file = WeaponFileName(folder);
+    WeaponTable table(file);
+    table.Reset(WholeNumberOf(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), file)));
+    const qint32 probed = std::min(table.Count(), kProbedSections);
+    for (qint32 n = 1; n <= probed; ++n)
+        table.Set(n, ReadWeapon(file, n));
+    if (table.Count() > probed) {
+        std::set<qint32> present;
+        for (const QString &section : IniSectionNames(file)) {
+            const qint32 n = WeaponNumberOf(section);
+            if (n > probed && n <= table.Count())
+                present.insert(n);
+        }
+        for (const qint32 n : present)
+            table.Set(n, ReadWeapon(file, n));
+    }
+    return table;
+}
+
+void LoadModifierTables(const QString &folder, WeaponTables &tables)
+{
+    ReadModifierTable(QualityFileName(folder), tables.Quality);
+    ReadModifierTable(BucFileName(folder), tables.Buc);
+    ReadModifierTable(MetalFileName(folder), tables.Metal);
+}
+
+WeaponTables LoadWeaponTables(const QString &folder)
+{
+    WeaponTables tables;
+    tables.Weapons = LoadWeapons(folder);
+    LoadModifierTables(folder, tables);
+    return tables;
+}
+
+} // namespace tamberlyn

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <map>
+
+namespace tamberlyn {
+
+// One base weapon of "weapon.ini", and in a generated weapon the drawn Metal, Quality, BUC and
+// CurDurability as well.
+struct WeaponRecord {
+    qint32 MinDamage = 0;
+    qint32 MaxDamage = 0;
+    qint32 MinDamageFatigue = 0;
+    qint32 MaxDamageFatigue = 0;
+    qint32 AttackBonus = 0;
+    qint32 Defence = 0;
+    qint32 CriticalBonus = 0;
+    qint32 DamageType = 0;
+    qint32 Speed = 0;
+    qint32 Weight = 0;
+    qint32 Metal = 0;
+    qint32 Quality = 0;
+    qint32 BUC = 0;
+    qint32 MaxDurability = 0;
+    qint32 CurDurability = 0;
+    QString Name;
+    qint32 ReqStr = 0;
+    qint32 ReqDex = 0;
+    qint32 ReqLev = 0;
+    qint32 Hands = 0;
+    qint32 BasePrice = 0;
+
+    bool operator==(const WeaponRecord &) const = default;
+};
+
+// One entry of "quality.ini", "buc.ini" or "metal.ini": percentages that scale a weapon's
+// values (100 leaves them as they are) and addends (CriticalBonus, ReqLev, Speed).
+struct ModifierRecord {
+    QString Name;
+    qint32 MinDamage = 0;
+    qint32 MaxDamage = 0;
+    qint32 MinDamageFatigue = 0;
+    qint32 MaxDamageFatigue = 0;
+    qint32 AttackBonus = 0;
+    qint32 Defence = 0;
+    qint32 CriticalBonus = 0;
+    qint32 MaxDurability = 0;
+    qint32 ReqLev = 0;
+    qint32 Price = 0;
+    qint32 Weight = 0;
+    qint32 Speed = 0;
+
+    bool operator==(const ModifierRecord &) const = default;
+};
+
+// The base weapons, numbered 1 to Count(). "items" may claim far more weapons than the file
+// holds (up to 2,147,483,647), so only entries that were read with some value are kept; every
+// other number reads as the all-zero weapon with an empty name, as a missing section loads.
+class WeaponTable {
+public:
+    WeaponTable() = default;
+    explicit WeaponTable(QString fileName) : fileName_(std::move(fileName)) {}
+
+    qint32 Count() const { return count_; }
+    bool IsEmpty() const { return count_ <= 0; }
+    // Entry n for 1 <= n <= Count(); any other n, and a number without a section, is empty.
+    const WeaponRecord &Entry(qint32 n) const;
+    // The file the table was read from, for telling the user what could not be read.
+    const QString &FileName() const { return fileName_; }
+
+    // Makes the table hold count entries, all empty (none for a count of 0 or below).
+    void Reset(qint32 count);
+    // Entry n becomes weapon; ignored outside 1..Count().
+    void Set(qint32 n, WeaponRecord weapon);
+    // How many entries are kept in memory: at most one per section of the file.
+    qsizetype StoredCount() const { return qsizetype(entries_.size()); }
+
+private:
+    QString fileName_;
+    qint32 count_ = 0;
+    std::map<qint32, WeaponRecord> entries_;
+};
+
+// A modifier table of fixed size, numbered 1 to Size.
+template <int Size>
+class ModifierTable {
+public:
+    static constexpr int kSize = Size;
+
+    // Entry n for 1 <= n <= Size; any other number reads as an all-zero entry.
+    const ModifierRecord &Entry(qint32 n) const { return n >= 1 && n <= Size ? entries_[n - 1] : Empty(); }
+    void Set(qint32 n, ModifierRecord entry)
+    {
+        if (n >= 1 && n <= Size)
+            entries_[n - 1] = std::move(entry);
+    }
+
+private:
+    static const ModifierRecord &Empty()
+    {
+        static const ModifierRecord empty;
+        return empty;
+    }
+    std::array<ModifierRecord, Size> entries_{};
+};
+
+using QualityTable = ModifierTable<5>;
+using BucTable = ModifierTable<5>;
+using MetalTable = ModifierTable<8>;
+
+// Everything the weapon window loads once, when it is created.
+struct WeaponTables {
+    WeaponTable Weapons;
+    QualityTable Quality;
+    BucTable Buc;
+    MetalTable Metal;
+};
+
+// The data files of a folder: folder + "/weapon.ini" and so on.
+QString WeaponFileName(const QString &folder);
+QString QualityFileName(const QString &folder);
+QString BucFileName(const QString &folder);
+QString MetalFileName(const QString &folder);
+
+// Reads "weapon.ini" of folder: "items" of section HEAD gives the count N, and weapon n comes
+// from section "WEAPON" + n with at least three digits (WEAPON001 ... WEAPON1000). Numbers are
+// rounded half to even, and nothing is checked: values reach the generator as they are.
+WeaponTable LoadWeapons(const QString &folder);
+
+// Reads sections LEVEL1 to LEVEL5 of "quality.ini" and "buc.ini", and LEVEL1 to LEVEL8 of
+// "metal.ini", in that order, into the three modifier tables of tables.
+void LoadModifierTables(const QString &folder, WeaponTables &tables);
+
+// Both loads, as the weapon window runs them.
+WeaponTables LoadWeaponTables(const QString &folder);
+
+} // namespace tamberlyn

@@ -1,0 +1,190 @@
+#include "WeaponTestData.h"
+
+#include "weapons/WeaponDescription.h"
+#include "weapons/WeaponGeneration.h"
+#include "shell/mdlDeclars.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamberlyn;
+using namespace tamberlyn::test;
+
+namespace {
+QByteArray Section(const QByteArray &name, const QByteArray &body)
+{
+    return "[" + name + "]\r\n" + body;
+}
+
+QByteArray Head(const QByteArray &items)
+{
+    return Section("HEAD", "items=" + items + "\r\n");
+}
+
+// A weapon section whose only value is its name.
+QByteArray Named(const QByteArray &section)
+{
+    return Section(section, "Name=" + section + "\r\n");
+}
+} // namespace
+
+TEST(LoadWeapons, EveryKeyReachesItsField)
+{
+    WeaponFolder folder;
+    folder.Write("weapon.ini", Head("1") + Section("WEAPON001",
+        "Name=Old Sword\r\nMinDamage=1\r\nMaxDamage=2\r\nMinDamageFatigue=3\r\nMaxDamageFatigue=4\r\n"
+        "AttackBonus=-5\r\nDefence=6\r\nCriticalBonus=7\r\nDamageType=8\r\nSpeed=9\r\nWeight=10\r\n"
+        "Metal=11\r\nQuality=12\r\nBUC=13\r\nMaxDurability=14\r\nCurDurability=15\r\nReqStr=16\r\n"
+        "ReqDex=17\r\nReqLev=18\r\nHands=19\r\nBasePrice=20\r\n"));
+    const WeaponTable table = LoadWeapons(folder.Path());
+    ASSERT_EQ(table.Count(), 1);
+    const WeaponRecord expected{1, 2, 3, 4, -5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                QStringLiteral("Old Sword"), 16, 17, 18, 19, 20};
+    EXPECT_EQ(table.Entry(1), expected);
+}
+
+TEST(LoadWeapons, NumbersTakeTheLeadingNumberRoundedHalfToEven)
+{
+    const struct {
+        const char *text;
+        qint32 value;
+    } cases[] = {{"12.5", 12}, {"13.5", 14}, {"7 kg", 7}, {"-3", -3}, {"heavy", 0}, {"", 0}, {"  4", 4}, {"-2.5", -2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        WeaponFolder folder;
+        folder.Write("weapon.ini", Head("1") + Section("WEAPON001", QByteArray("Weight=") + c.text + "\r\n"));
+        folder.Write("metal.ini", Section("LEVEL1", QByteArray("Weight=") + c.text + "\r\n"));
+        WeaponTables tables = LoadWeaponTables(folder.Path());
+        EXPECT_EQ(tables.Weapons.Entry(1).Weight, c.value);
+        EXPECT_EQ(tables.Metal.Entry(1).Weight, c.value);
+    }
+}
+
+TEST(LoadWeapons, ReadsTheSectionsOneToItemsWithThreeDigitsAtLeast)
+{
+    const struct {
+        const char *items;
+        qint32 n;          // a weapon number...
+        const char *section; // ...and the one section the file has
+        bool read;
+    } cases[] = {
+        {"12", 1, "WEAPON001", true},     {"12", 12, "WEAPON012", true},  {"12", 13, "WEAPON013", false},
+        {"12", 1, "WEAPON1", false},      {"12", 1, "WEAPON01", false},   {"1000", 1000, "WEAPON1000", true},
+        {"1000", 1001, "WEAPON1001", false}, {"5000", 4321, "WEAPON4321", true}, {"5000", 4321, "weapon4321", true},
+        {"5000", 4321, "WEAPON04321", false}, {"5000", 5001, "WEAPON5001", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << " " << c.section);
+        WeaponFolder folder;
+        folder.Write("weapon.ini", Head(c.items) + Named(c.section));
+        const WeaponTable table = LoadWeapons(folder.Path());
+        EXPECT_EQ(table.Count(), QByteArray(c.items).toInt());
+        EXPECT_EQ(table.Entry(c.n).Name, c.read ? QString::fromLatin1(c.section) : QString());
+        EXPECT_EQ(table.StoredCount(), c.read ? 1 : 0);
+    }
+}
+
+TEST(LoadWeapons, HugeItemsLoadOnlyTheSectionsThatExist)
+{
+    WeaponFolder folder;
+    folder.Write("weapon.ini", Head("2147483647") + Named("WEAPON001") + Named("WEAPON999")
+                                   + Named("WEAPON123456") + Named("WEAPON2147483647") + Named("WEAPON2147483648"));
+    const WeaponTable table = LoadWeapons(folder.Path());
+    EXPECT_EQ(table.Count(), 2147483647);
+    EXPECT_EQ(table.StoredCount(), 4);
+    EXPECT_EQ(table.Entry(999).Name, QStringLiteral("WEAPON999"));
+    EXPECT_EQ(table.Entry(123456).Name, QStringLiteral("WEAPON123456"));
+    EXPECT_EQ(table.Entry(2147483647).Name, QStringLiteral("WEAPON2147483647"));
+    EXPECT_EQ(table.Entry(2), WeaponRecord());
+    EXPECT_EQ(table.Entry(0), WeaponRecord());
+}
+
+TEST(LoadWeapons, MissingEntriesTakePartInTheDrawAsEmptyWeapons)
+{
+    WeaponFolder folder;
+    folder.Write("weapon.ini", Head("2147483647") + Named("WEAPON001"));
+    WeaponTables tables = LoadWeaponTables(folder.Path());
+    mdlDeclars::Reset();
+    int named = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const RandomSequence before = mdlDeclars::RandomSource;
+        const WeaponRecord w = GenerateWeapon(tables);
+        named += w.Name.isEmpty() ? 0 : 1;
+        // The base is drawn from 1 to N: the draw is the same as for a table of N loaded entries.
+        RandomSequence after = mdlDeclars::RandomSource;
+        mdlDeclars::RandomSource = before;
+        const qint32 k = RandomBetween(1, 2147483647);
+        EXPECT_EQ(w.Name.isEmpty(), k != 1);
+        for (int draw = 0; draw < 4; ++draw)
+            RandomBetween(0, 1);
+        EXPECT_EQ(mdlDeclars::RandomSource.NextBits(), after.NextBits()) << "five draws per weapon";
+        mdlDeclars::RandomSource = after;
+    }
+    EXPECT_EQ(named, 0);
+}
+
+TEST(LoadWeapons, NoWeaponsMeansAnEmptyTableAndATextNamingTheFile)
+{
+    const struct {
+        const char *what;
+        const char *file; // nullptr: no weapon.ini at all
+    } cases[] = {
+        {"missing file", nullptr},
+        {"no items", "[HEAD]\r\nname=x\r\n[WEAPON001]\r\nName=Axe\r\n"},
+        {"items 0", "[HEAD]\r\nitems=0\r\n[WEAPON001]\r\nName=Axe\r\n"},
+        {"items negative", "[HEAD]\r\nitems=-4\r\n[WEAPON001]\r\nName=Axe\r\n"},
+        {"items a word", "[HEAD]\r\nitems=many\r\n[WEAPON001]\r\nName=Axe\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WeaponFolder folder;
+        if (c.file)
+            folder.Write("weapon.ini", c.file);
+        const WeaponTables tables = LoadWeaponTables(folder.Path());
+        EXPECT_TRUE(tables.Weapons.IsEmpty());
+        EXPECT_EQ(tables.Weapons.Count(), 0);
+        const QString text = NewWeaponText(tables);
+        EXPECT_TRUE(text.contains(QStringLiteral("weapon.ini"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder.Path()))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'\n'));
+    }
+}
+
+TEST(LoadModifierTables, ReadsLevelOneToTheFixedSizeOfEachFile)
+{
+    WeaponFolder folder;
+    QByteArray six, nine;
+    for (int n = 1; n <= 9; ++n) {
+        const QByteArray level = "LEVEL" + QByteArray::number(n);
+        if (n <= 6)
+            six += Named(level);
+        nine += Named(level);
+    }
+    folder.Write("quality.ini", six);
+    folder.Write("buc.ini", Named("LEVEL01") + Named("LEVEL2"));
+    folder.Write("metal.ini", nine);
+    WeaponTables tables;
+    LoadModifierTables(folder.Path(), tables);
+    for (qint32 n = 1; n <= 5; ++n)
+        EXPECT_EQ(tables.Quality.Entry(n).Name, QStringLiteral("LEVEL%1").arg(n));
+    EXPECT_EQ(tables.Quality.Entry(6), ModifierRecord()) << "LEVEL6 of quality.ini is never read";
+    EXPECT_EQ(tables.Buc.Entry(1), ModifierRecord()) << "the section is LEVEL1, not LEVEL01";
+    EXPECT_EQ(tables.Buc.Entry(2).Name, QStringLiteral("LEVEL2"));
+    EXPECT_EQ(tables.Metal.Entry(8).Name, QStringLiteral("LEVEL8"));
+    EXPECT_EQ(tables.Metal.Entry(9), ModifierRecord()) << "LEVEL9 of metal.ini is never read";
+}
+
+TEST(LoadModifierTables, EveryKeyReachesItsField)
+{
+    WeaponFolder folder;
+    folder.Write("buc.ini", Section("LEVEL2",
+        "Name=Blessed\r\nMinDamage=1\r\nMaxDamage=2\r\nMinDamageFatigue=3\r\nMaxDamageFatigue=4\r\n"
+        "AttackBonus=5\r\nDefence=6\r\nCriticalBonus=-7\r\nMaxDurability=8\r\nReqLev=9\r\nPrice=10\r\n"
+        "Weight=11\r\nSpeed=12\r\n"));
+    WeaponTables tables;
+    LoadModifierTables(folder.Path(), tables);
+    const ModifierRecord expected{QStringLiteral("Blessed"), 1, 2, 3, 4, 5, 6, -7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(tables.Buc.Entry(2), expected);
+    EXPECT_EQ(tables.Buc.Entry(1), ModifierRecord()) << "a missing section is all zeros";
+}

@@ -1,0 +1,138 @@
+#include "support/WindowTest.h"
+
+#include "shell/Artwork.h"
+#include "shell/Controls.h"
+#include "shell/WindowInstances.h"
+#include "weapons/frmWeapons.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+using namespace tamberlyn;
+using namespace tamberlyn::test;
+
+namespace {
+class WeaponsWindow : public WindowTest {
+protected:
+    // Opened from the main menu, as a user opens it.
+    frmWeapons *Open()
+    {
+        menu = StartMainMenu();
+        Click(menu, QStringLiteral("Cmnd(8)"));
+        return WindowInstances::Find<frmWeapons>();
+    }
+
+    QWidget *menu = nullptr;
+};
+} // namespace
+
+TEST_F(WeaponsWindow, OpensFromTheMainMenuLaidOutAsItShouldBe)
+{
+    frmWeapons *w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->size(), QSize(281, 345));
+    EXPECT_EQ(sound.played.last(), QStringLiteral("theme2.wav"));
+    EXPECT_EQ(Control<QLabel>(w, "lblTitle")->text(), QStringLiteral("Tamberlyn Weapons"));
+    EXPECT_EQ(Control<QLabel>(w, "Cmnd(1)")->text(), QStringLiteral("Get Weapon"));
+    EXPECT_EQ(w->findChild<QWidget *>("Cmnd(0)"), nullptr);
+    EXPECT_EQ(w->findChild<QWidget *>("Cmnd(2)"), nullptr);
+    auto *label3 = Control<QLabel>(w, "Label3");
+    EXPECT_EQ(label3->text(), QStringLiteral("&Result : "));
+    auto *box = Control<QPlainTextEdit>(w, "txtResult");
+    EXPECT_EQ(label3->buddy(), box);
+    EXPECT_TRUE(box->toPlainText().isEmpty());
+    const QFontMetrics metrics(box->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")))
+        << "a fixed-pitch font";
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_NE(Control<Picture>(w, "Image1"), nullptr);
+    for (const char *shape : {"shpFrame", "Shape3", "Shape6", "Shape8", "Shape9", "Shape10"})
+        EXPECT_NE(Control<Shape>(w, QLatin1String(shape)), nullptr);
+}
+
+TEST_F(WeaponsWindow, GetWeaponDescribesARandomWeaponFromTheShippedFiles)
+{
+    frmWeapons *w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->Tables().Weapons.Count(), 40);
+    auto *box = Control<QPlainTextEdit>(w, "txtResult");
+    QStringList texts;
+    for (int i = 0; i < 20; ++i) {
+        sound.played.clear();
+        Click(w, QStringLiteral("Cmnd(1)"));
+        EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
+        const QString text = box->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Damage: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Shop price: ")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Damage: \n"))) << "every shipped weapon has dice";
+        texts << text;
+    }
+    texts.removeDuplicates();
+    EXPECT_GT(texts.size(), 15);
+}
+
+TEST_F(WeaponsWindow, ReopeningKeepsTheTablesAndTheLastText)
+{
+    frmWeapons *w = Open();
+    ASSERT_NE(w, nullptr);
+    Click(w, QStringLiteral("Cmnd(1)"));
+    const QString text = Control<QPlainTextEdit>(w, "txtResult")->toPlainText();
+    Click(w, QStringLiteral("Cmnd(3)"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(sound.played.last(), QStringLiteral("quit.wav"));
+    sound.played.clear();
+    Click(menu, QStringLiteral("Cmnd(8)"));
+    EXPECT_EQ(WindowInstances::Find<frmWeapons>(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(sound.played.contains(QStringLiteral("theme2.wav"))) << "the load step runs once";
+    EXPECT_EQ(Control<QPlainTextEdit>(w, "txtResult")->toPlainText(), text);
+}
+
+TEST_F(WeaponsWindow, HintsAndRollUp)
+{
+    frmWeapons *w = Open();
+    ASSERT_NE(w, nullptr);
+    auto *status = Control<QLabel>(w, "Status");
+    const struct {
+        const char *control;
+        const char *hint; // nullptr: the hint stays as it was
+    } cases[] = {
+        {"Cmnd(1)", "Rolls dice and will show its maximum and minimum values"},
+        {"Cmnd(3)", "Will close this window"},
+        {"Cmnd(4)", "Will minimize window"},
+        {"Label5", "Help"},
+        {"Status", "Cool Tootip"},
+        {"Label3", nullptr},
+        {"Image1", nullptr},
+        {"txtResult", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        status->setText(QStringLiteral("before"));
+        auto *control = Control(w, QLatin1String(c.control));
+        if (auto *box = qobject_cast<QPlainTextEdit *>(control))
+            control = box->viewport();
+        MoveOver(control);
+        EXPECT_EQ(status->text(), c.hint ? QLatin1String(c.hint) : QLatin1String("before"));
+    }
+    // Shapes let the pointer through to the window, which shows "Ready!".
+    const QPoint onShape = Control(w, "Shape6")->geometry().center() + QPoint(40, 0);
+    QWidget *under = w->childAt(onShape);
+    EXPECT_TRUE(under == nullptr) << under->objectName().toStdString();
+    MoveOver(w, onShape);
+    EXPECT_EQ(status->text(), QStringLiteral("Ready!"));
+
+    sound.played.clear();
+    Click(w, QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(w->height(), 32);
+    Click(w, QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(w->height(), 345);
+    EXPECT_EQ(sound.played, (QStringList{QStringLiteral("click.wav"), QStringLiteral("click.wav")}));
+    for (const char *name : {"txtResult", "Label5", "Status"}) {
+        QWidget *c = Control(w, QLatin1String(name));
+        EXPECT_TRUE(c->isVisible() && c->geometry().bottom() < w->height()) << name;
+    }
+}
