@@ -202,6 +202,8 @@ void IniFile::Append(Line line)
 
 std::optional<QString> IniFile::Value(QStringView section, QStringView key) const
 {
+    if (Trim(section).isEmpty() || Trim(key).isEmpty())
+        return std::nullopt;
     const auto s = sections_.constFind(Fold(section));
     if (s == sections_.constEnd())
         return std::nullopt;

@@ -263,10 +263,21 @@ bool IniBatch::Commit()
         // QSaveFile writes a new file beside the old one, syncs it and renames it over the old
         // one, so a crash, a kill or a full disk leaves one whole version of the file.
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
+        const auto cannotWrite = [&] {
             return fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
-        if (out.write(bytes) != bytes.size() || !out.commit())
-            return fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+        };
+        // Unbuffered, so that a short write (the disk is full) is seen here: a buffered QSaveFile
+        // lets it pass and commits a cut file.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return cannotWrite();
+        for (qint64 done = 0; done < bytes.size();) {
+            const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0)
+                return cannotWrite(); // the new copy is removed with out
+            done += n;
+        }
+        if (out.size() != bytes.size() || !out.commit())
+            return cannotWrite();
         SyncFolder(path);
     }
     entries_.clear();
