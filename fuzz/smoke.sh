@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the parser's fuzz target with clang and runs it for a while (FUZZ_SECONDS, 30 by default),
+# then feeds it the inputs too large for the fuzzer to make: a 10 MB line and a 100 MB file.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${FUZZ_BUILD_DIR:-$here/../build-fuzz}"
+seconds="${FUZZ_SECONDS:-30}"
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$build" -j8 ini_fuzz
+
+work="$build/work"
+mkdir -p "$work/corpus"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+"$build/ini_fuzz" "$work/corpus" "$here/corpus" -dict="$here/ini.dict" -max_len=65536 -timeout=10 \
+  -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/"
+
+big="$work/big"
+mkdir -p "$big"
+printf '[' >"$big/only-bracket"
+printf '=' >"$big/only-equals"
+printf '[S]\r\nk="unbalanced\r\nq='"'"'x"\r\n[T' >"$big/unbalanced-quotes"
+{ printf '[S]\r\nk='; head -c 10000000 /dev/zero | tr '\0' 'x'; } >"$big/10mb-line"
+python3 - "$big/100mb-file" <<'PY'
+import os, sys
+chunk = bytearray()
+for n in range(2000):
+    chunk += b"[WEAPON%04d]\r\nName=Sword \xe9\r\n; note\r\nMinDamage = 3\n\x00=\r" % n
+    chunk += os.urandom(64) + b"\r\n"
+with open(sys.argv[1], "wb") as f:
+    while f.tell() < 100 * 1024 * 1024:
+        f.write(chunk)
+PY
+"$build/ini_fuzz" -rss_limit_mb=8192 -timeout=300 "$big"/*
+echo "fuzz smoke passed"
