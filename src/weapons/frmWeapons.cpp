@@ -33,8 +33,7 @@ frmWeapons::frmWeapons(QWidget *parent) : SkinnedWindow(WeaponsConfig(), parent)
     CreateResultBox();
     AddInstructions(QStringLiteral("Instructions: Click on Get Weapon to have weapon generated :)"),
                     QRect(14, 282, 253, 30));
-    // A label passes the moves it has shown its hint for on to the window, whose "Ready!" would
-    // replace the hint at once.
+    // Labels pass pointer moves on to the window, whose "Ready!" would replace their hint at once.
     Label5()->setAttribute(Qt::WA_NoMousePropagation);
     Status()->setAttribute(Qt::WA_NoMousePropagation);
     CreateDecoration();

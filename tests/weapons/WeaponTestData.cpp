@@ -42,4 +42,28 @@ WeaponRecord WithFirstEntries(WeaponRecord weapon)
     return weapon;
 }
 
+WeaponRecord SampleAxe()
+{
+    WeaponRecord w;
+    w.Name = QStringLiteral("Battle Axe");
+    w.MinDamage = 3;
+    w.MaxDamage = 8;
+    w.MinDamageFatigue = 2;
+    w.MaxDamageFatigue = 2;
+    w.AttackBonus = 4;
+    w.Defence = -2;
+    w.CriticalBonus = 6;
+    w.DamageType = 1;
+    w.Speed = 4;
+    w.Weight = 12;
+    w.MaxDurability = 75;
+    w.CurDurability = 30;
+    w.ReqStr = 12;
+    w.ReqDex = 9;
+    w.ReqLev = 2;
+    w.Hands = 2;
+    w.BasePrice = 120;
+    return WithFirstEntries(w);
+}
+
 } // namespace tamberlyn::test

@@ -24,6 +24,10 @@ ModifierRecord NeutralEntry(const QString &name = QString());
 // Tables with weapon as the only weapon and neutral entries everywhere.
 WeaponTables NeutralTables(const WeaponRecord &weapon);
 
+// A two-handed battle axe with every line of the description, as generated with the first
+// quality, BUC and metal entries.
+WeaponRecord SampleAxe();
+
 // weapon as a generated weapon with the first quality, BUC and metal entries.
 WeaponRecord WithFirstEntries(WeaponRecord weapon);
 

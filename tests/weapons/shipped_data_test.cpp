@@ -64,7 +64,7 @@ TEST(ShippedData, ModifierEntriesArePlausible)
     ExpectPlausibleEntries(Shipped().Metal);
 }
 
-TEST(ShippedData, EveryCombinationHasDiceForItsDamage)
+TEST(ShippedData, EveryCombinationIsPlausibleAndHasDiceForItsDamage)
 {
     const WeaponTables &t = Shipped();
     for (qint32 n = 1; n <= t.Weapons.Count(); ++n)
@@ -77,5 +77,8 @@ TEST(ShippedData, EveryCombinationHasDiceForItsDamage)
                     ASSERT_FALSE(RangeToDice(c.MinDamage, c.MaxDamage).isEmpty()) << c.MinDamage << "-" << c.MaxDamage;
                     ASSERT_FALSE(RangeToDice(c.MinDamageFatigue, c.MaxDamageFatigue).isEmpty());
                     ASSERT_GT(c.Weight, 0);
+                    ASSERT_GE(c.MinDamage, 1);
+                    ASSERT_GE(c.CriticalBonus, 0);
+                    ASSERT_GE(c.Speed, 1);
                 }
 }

@@ -13,36 +13,12 @@ using namespace tamberlyn;
 using namespace tamberlyn::test;
 
 namespace {
-WeaponRecord Axe()
-{
-    WeaponRecord w;
-    w.Name = QStringLiteral("Battle Axe");
-    w.MinDamage = 3;
-    w.MaxDamage = 8;
-    w.MinDamageFatigue = 2;
-    w.MaxDamageFatigue = 2;
-    w.AttackBonus = 4;
-    w.Defence = -2;
-    w.CriticalBonus = 6;
-    w.DamageType = 1;
-    w.Speed = 4;
-    w.Weight = 12;
-    w.MaxDurability = 75;
-    w.CurDurability = 30;
-    w.ReqStr = 12;
-    w.ReqDex = 9;
-    w.ReqLev = 2;
-    w.Hands = 2;
-    w.BasePrice = 120;
-    return WithFirstEntries(w);
-}
-
 class DescribeWeaponTest : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
-    WeaponTables tables = NeutralTables(Axe());
+    WeaponTables tables = NeutralTables(SampleAxe());
 
     QStringList Lines(const WeaponRecord &w) const { return DescribeWeapon(w, tables).split(QStringLiteral("\r\n")); }
     // The line that starts with prefix, or a null text when there is none.
@@ -71,7 +47,7 @@ TEST_F(DescribeWeaponTest, AllFifteenLines)
     metal.Price = 150;
     metal.Speed = -1;
     tables.Metal.Set(1, metal);
-    EXPECT_EQ(DescribeWeapon(Axe(), tables),
+    EXPECT_EQ(DescribeWeapon(SampleAxe(), tables),
               QStringLiteral("Blessed Fine Steel Battle Axe\r\n"
                              "Damage: 1D6+2\r\n"
                              "Damage Fatigue: 2\r\n"
@@ -98,7 +74,7 @@ TEST_F(DescribeWeaponTest, BonusLinesFollowTheBaseWeapon)
     } cases[] = {{0, 100, nullptr}, {0, 900, nullptr}, {4, 100, "+4"}, {4, 0, ""}, {-3, 100, "-3"}, {4, -50, "-2"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.base << " at " << c.percentage << "%");
-        WeaponRecord w = Axe();
+        WeaponRecord w = SampleAxe();
         w.AttackBonus = w.Defence = c.base;
         ModifierRecord e = NeutralEntry();
         e.AttackBonus = e.Defence = c.percentage;
@@ -127,7 +103,7 @@ TEST_F(DescribeWeaponTest, RequirementLines)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.q << " " << c.base << " " << c.m << " " << c.b);
-        WeaponRecord w = Axe();
+        WeaponRecord w = SampleAxe();
         w.ReqLev = c.base;
         w.ReqStr = c.str;
         w.ReqDex = c.dex;
@@ -162,7 +138,7 @@ TEST(DamageTypeName, NamesTheThreeCodesAndUniversalForTheRest)
 
 TEST_F(DescribeWeaponTest, OddValuesAreShownAsTheyAre)
 {
-    WeaponRecord w = Axe();
+    WeaponRecord w = SampleAxe();
     w.Name = QStringLiteral("Stick");
     w.Hands = 0;
     w.DamageType = -1;
@@ -178,7 +154,7 @@ TEST_F(DescribeWeaponTest, OddValuesAreShownAsTheyAre)
 
 TEST_F(DescribeWeaponTest, HugeValuesShowNeitherWrappedNumbersNorCrash)
 {
-    WeaponRecord w = Axe();
+    WeaponRecord w = SampleAxe();
     w.MinDamage = w.MaxDamage = INT_MAX;
     w.CriticalBonus = INT_MAX;
     w.ReqLev = INT_MAX;
@@ -195,11 +171,11 @@ TEST_F(DescribeWeaponTest, HugeValuesShowNeitherWrappedNumbersNorCrash)
 
 TEST_F(DescribeWeaponTest, LinesEndWithCrLfAndTheTextWithThePrice)
 {
-    const QString text = DescribeWeapon(Axe(), tables);
+    const QString text = DescribeWeapon(SampleAxe(), tables);
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nShop price: 120")));
     EXPECT_EQ(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
     EXPECT_EQ(text.count(u'\r'), text.count(QStringLiteral("\r\n")));
-    EXPECT_EQ(Lines(Axe()).size(), 15);
+    EXPECT_EQ(Lines(SampleAxe()).size(), 15);
 }
 
 TEST_F(DescribeWeaponTest, FractionsFollowTheUsersDecimalSeparator)
@@ -212,6 +188,6 @@ TEST_F(DescribeWeaponTest, FractionsFollowTheUsersDecimalSeparator)
     b.Weight = 95;
     tables.Quality.Set(1, q);
     tables.Buc.Set(1, b);
-    EXPECT_EQ(Line(Axe(), QStringLiteral("Weight: ")), QStringLiteral("Weight: 12,54"));
-    EXPECT_EQ(Line(Axe(), QStringLiteral("Shop price: ")), QStringLiteral("Shop price: 12001,2")) << "no grouping";
+    EXPECT_EQ(Line(SampleAxe(), QStringLiteral("Weight: ")), QStringLiteral("Weight: 12,54"));
+    EXPECT_EQ(Line(SampleAxe(), QStringLiteral("Shop price: ")), QStringLiteral("Shop price: 12001,2")) << "no grouping";
 }

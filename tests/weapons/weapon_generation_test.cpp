@@ -15,25 +15,6 @@ using namespace tamberlyn;
 using namespace tamberlyn::test;
 
 namespace {
-WeaponRecord Longsword()
-{
-    WeaponRecord w;
-    w.Name = QStringLiteral("Longsword");
-    w.MinDamage = 3;
-    w.MaxDamage = 10;
-    w.MinDamageFatigue = 1;
-    w.MaxDamageFatigue = 4;
-    w.AttackBonus = 2;
-    w.Defence = -1;
-    w.CriticalBonus = 5;
-    w.Speed = 6;
-    w.Weight = 12;
-    w.MaxDurability = 120;
-    w.ReqLev = 2;
-    w.BasePrice = 150;
-    return w;
-}
-
 class WeaponGeneration : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,20 +28,20 @@ protected:
 
 TEST_F(WeaponGeneration, NeutralEntriesGiveTheBaseValues)
 {
-    const WeaponTables tables = NeutralTables(Longsword());
-    const ComposedWeapon c = ComposeWeapon(WithFirstEntries(Longsword()), tables);
+    const WeaponTables tables = NeutralTables(SampleAxe());
+    const ComposedWeapon c = ComposeWeapon(SampleAxe(), tables);
     EXPECT_EQ(c.MinDamage, 3);
-    EXPECT_EQ(c.MaxDamage, 10);
-    EXPECT_EQ(c.MinDamageFatigue, 1);
-    EXPECT_EQ(c.MaxDamageFatigue, 4);
-    EXPECT_EQ(c.AttackBonus, 2);
-    EXPECT_EQ(c.Defence, -1);
-    EXPECT_EQ(c.CriticalBonus, 5);
-    EXPECT_EQ(c.Speed, 6);
+    EXPECT_EQ(c.MaxDamage, 8);
+    EXPECT_EQ(c.MinDamageFatigue, 2);
+    EXPECT_EQ(c.MaxDamageFatigue, 2);
+    EXPECT_EQ(c.AttackBonus, 4);
+    EXPECT_EQ(c.Defence, -2);
+    EXPECT_EQ(c.CriticalBonus, 6);
+    EXPECT_EQ(c.Speed, 4);
     EXPECT_EQ(c.ReqLev, 2);
-    EXPECT_EQ(FormatGeneral(c.MaxDurability), QStringLiteral("120"));
+    EXPECT_EQ(FormatGeneral(c.MaxDurability), QStringLiteral("75"));
     EXPECT_EQ(FormatGeneral(c.Weight), QStringLiteral("12"));
-    EXPECT_EQ(FormatGeneral(c.Price), QStringLiteral("150"));
+    EXPECT_EQ(FormatGeneral(c.Price), QStringLiteral("120"));
 }
 
 TEST_F(WeaponGeneration, ScalesInItsOrderAndRoundsHalvesToEven)
@@ -95,13 +76,15 @@ TEST_F(WeaponGeneration, EachEntryScalesAndAddsToItsOwnAttribute)
         e.CriticalBonus = 3;
         e.Speed = -2;
         e.ReqLev = 4;
-        const ComposedWeapon c = ComposeWeapon(Longsword(), q, b, m);
+        WeaponRecord w = SampleAxe();
+        w.Defence = -1;
+        const ComposedWeapon c = ComposeWeapon(w, q, b, m);
         EXPECT_EQ(c.MaxDamage, 0);
         EXPECT_EQ(c.MinDamage, 3);
         EXPECT_EQ(c.Weight, 0.0);
         EXPECT_EQ(c.Defence, 0) << "-0.5 rounds to even";
-        EXPECT_EQ(c.CriticalBonus, 8);
-        EXPECT_EQ(c.Speed, 4);
+        EXPECT_EQ(c.CriticalBonus, 9);
+        EXPECT_EQ(c.Speed, 2);
         EXPECT_EQ(c.ReqLev, 6);
     }
 }
@@ -131,10 +114,10 @@ TEST_F(WeaponGeneration, ValuesBeyondTheWholeNumberRangeAreHeldAtItsEnds)
 
 TEST_F(WeaponGeneration, FiveDrawsInTheirOrder)
 {
-    WeaponTables tables = NeutralTables(Longsword());
+    WeaponTables tables = NeutralTables(SampleAxe());
     tables.Weapons.Reset(3);
     for (qint32 n = 1; n <= 3; ++n) {
-        WeaponRecord w = Longsword();
+        WeaponRecord w = SampleAxe();
         w.Name = QString::number(n);
         w.MaxDurability = 40 * n;
         w.Quality = w.BUC = w.Metal = w.CurDurability = 77; // replaced by the draws
@@ -157,14 +140,14 @@ TEST_F(WeaponGeneration, FiveDrawsInTheirOrder)
 
 TEST_F(WeaponGeneration, EveryEntryButTheEighthMetalIsDrawn)
 {
-    WeaponTables tables = NeutralTables(Longsword());
+    WeaponTables tables = NeutralTables(SampleAxe());
     std::set<qint32> quality, buc, metal;
     for (int i = 0; i < 20000; ++i) {
         const WeaponRecord w = GenerateWeapon(tables);
         quality.insert(w.Quality);
         buc.insert(w.BUC);
         metal.insert(w.Metal);
-        EXPECT_EQ(w.Name, QStringLiteral("Longsword")) << "one weapon only: every weapon has that base";
+        EXPECT_EQ(w.Name, QStringLiteral("Battle Axe")) << "one weapon only: every weapon has that base";
     }
     EXPECT_EQ(quality, (std::set<qint32>{1, 2, 3, 4, 5}));
     EXPECT_EQ(buc, (std::set<qint32>{1, 2, 3, 4, 5}));
@@ -173,15 +156,14 @@ TEST_F(WeaponGeneration, EveryEntryButTheEighthMetalIsDrawn)
 
 TEST_F(WeaponGeneration, CurrentDurabilityRunsToTheRoundedMaximum)
 {
-    WeaponRecord w = Longsword();
-    w.MaxDurability = 75;
+    const WeaponRecord w = SampleAxe();
     WeaponTables tables = NeutralTables(w);
     for (qint32 n = 1; n <= 5; ++n) {
         ModifierRecord half = NeutralEntry();
         half.MaxDurability = 50;
         tables.Quality.Set(n, half);
     }
-    EXPECT_EQ(FormatGeneral(ComposeWeapon(WithFirstEntries(w), tables).MaxDurability), QStringLiteral("37.5"));
+    EXPECT_EQ(FormatGeneral(ComposeWeapon(w, tables).MaxDurability), QStringLiteral("37.5"));
     std::set<qint32> seen;
     for (int i = 0; i < 5000; ++i)
         seen.insert(GenerateWeapon(tables).CurDurability);

@@ -1,8 +1,9 @@
 #include "WeaponTestData.h"
 
+#include "shell/IniSections.h"
+#include "shell/mdlDeclars.h"
 #include "weapons/WeaponDescription.h"
 #include "weapons/WeaponGeneration.h"
-#include "shell/mdlDeclars.h"
 
 #include <QDir>
 
@@ -187,4 +188,26 @@ TEST(LoadModifierTables, EveryKeyReachesItsField)
     const ModifierRecord expected{QStringLiteral("Blessed"), 1, 2, 3, 4, 5, 6, -7, 8, 9, 10, 11, 12};
     EXPECT_EQ(tables.Buc.Entry(2), expected);
     EXPECT_EQ(tables.Buc.Entry(1), ModifierRecord()) << "a missing section is all zeros";
+}
+
+TEST(IniSectionNames, ListsTheHeadersAsReadIniReadsThem)
+{
+    const struct {
+        const char *what;
+        QByteArray text;
+        QStringList names;
+    } cases[] = {
+        {"LF", "[HEAD]\nitems=2\n[WEAPON001]\nName=a\n", {"HEAD", "WEAPON001"}},
+        {"CR only", "[HEAD]\ritems=2\r[WEAPON1500]\rName=a\r", {"HEAD", "WEAPON1500"}},
+        {"CR LF, byte-order mark", "\xEF\xBB\xBF[WEAPON1500]\r\nName=a\r\n[b]", {"WEAPON1500", "b"}},
+        {"blanks and the last ]", "  [ WEAPON1500 ]  \n[a]b]\n[open\n", {"WEAPON1500", "a]b", "open"}},
+        {"no headers", ";[WEAPON1500]\nName=[x]\n\n", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WeaponFolder folder;
+        folder.Write("weapon.ini", c.text);
+        EXPECT_EQ(IniSectionNames(WeaponFileName(folder.Path())), c.names);
+    }
+    EXPECT_TRUE(IniSectionNames(QStringLiteral("/nonexistent/weapon.ini")).isEmpty());
 }
