@@ -82,7 +82,7 @@ QString Fold(QStringView name)
 
 bool HasLineBreakOrNul(QStringView s)
 {
-    return std::any_of(s.begin(), s.end(), [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
+    return s.contains(u'\n') || s.contains(u'\r') || s.contains(u'\0');
 }
 
 enum class Kind { Other, Header, Key };
