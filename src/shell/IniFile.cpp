@@ -55,8 +55,16 @@ QByteArray ToWindows1252(QStringView text)
 
 bool ReadsAsUtf8(QByteArrayView bytes)
 {
+    // In pieces, so that a large file is not held twice; no piece ends inside a character.
+    constexpr qsizetype kPiece = 1 << 16;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes); // the decoding runs only when its result is taken
+    for (qsizetype at = 0; at < bytes.size() && !utf8.hasError();) {
+        qsizetype end = qMin(at + kPiece, bytes.size());
+        while (end < bytes.size() && end > at + 4 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        const QString text = utf8.decode(bytes.sliced(at, end - at)); // decodes only when taken
+        at = end;
+    }
     return !utf8.hasError();
 }
 
@@ -82,7 +90,7 @@ QString Fold(QStringView name)
 
 bool HasLineBreakOrNul(QStringView s)
 {
-    return std::any_of(s.begin(), s.end(), [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
+    return s.contains(u'\n') || s.contains(u'\r') || s.contains(u'\0');
 }
 
 enum class Kind { Other, Header, Key };

@@ -44,10 +44,10 @@ std::optional<Stamp> StampOf(const struct stat &st)
                  qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
 }
 
-std::optional<Stamp> StampOfPath(const QString &path)
+std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(nativePath.constData(), &st) != 0)
         return std::nullopt;
     return StampOf(st);
 }
@@ -70,9 +70,9 @@ void SyncFolder(const QString &path)
     }
 }
 #else
-std::optional<Stamp> StampOfPath(const QString &path)
+std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
 {
-    const QFileInfo info(path);
+    const QFileInfo info(QFile::decodeName(nativePath));
     if (!info.isFile())
         return std::nullopt;
     const qint64 ms = info.lastModified().toMSecsSinceEpoch();
@@ -81,7 +81,7 @@ std::optional<Stamp> StampOfPath(const QString &path)
 
 std::optional<Stamp> StampOfOpenFile(const QFile &file)
 {
-    return StampOfPath(file.fileName());
+    return StampOfPath(QFile::encodeName(file.fileName()));
 }
 
 void SyncFolder(const QString &) {}
@@ -106,9 +106,10 @@ class ProfileCache {
 public:
     std::shared_ptr<const IniFile> Get(const QString &path)
     {
-        const std::optional<Stamp> current = StampOfPath(path);
         const QMutexLocker lock(&mutex_);
         auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; });
+        const QByteArray nativePath = entry != entries_.end() ? entry->nativePath : QFile::encodeName(path);
+        const std::optional<Stamp> current = StampOfPath(nativePath);
         if (!current) {
             if (entry != entries_.end())
                 entries_.erase(entry);
@@ -134,7 +135,7 @@ public:
         if (entry != entries_.end())
             entries_.erase(entry);
         auto parsed = std::make_shared<const IniFile>(IniFile::Parse(std::move(bytes)));
-        entries_.insert(entries_.begin(), Entry{path, *stamp, parsed, RecentlyModified(*stamp)});
+        entries_.insert(entries_.begin(), Entry{path, nativePath, *stamp, parsed, RecentlyModified(*stamp)});
         if (entries_.size() > kEntries)
             entries_.pop_back();
         return parsed;
@@ -143,6 +144,7 @@ public:
 private:
     struct Entry {
         QString path;
+        QByteArray nativePath;
         Stamp stamp;
         std::shared_ptr<const IniFile> file;
         bool confirmByBytes = false;

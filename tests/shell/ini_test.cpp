@@ -405,6 +405,11 @@ TEST_F(IniTest, HugeAndBrokenFilesReadWithoutHarm)
     EXPECT_EQ(ReadIni(QStringLiteral("T"), QStringLiteral("k"), path), U("last"));
     ASSERT_TRUE(WriteIni(QStringLiteral("T"), QStringLiteral("j"), QStringLiteral("1"), path));
     EXPECT_TRUE(Get(path).endsWith("[T]\r\nk=last\r\nj=1\r\n"));
+    // UTF-8 is recognised in pieces: a character across two of them is still UTF-8.
+    for (const qsizetype at : {65530, 65531, 65532, 65533, 65534, 65535}) {
+        Put(path, "[S]\r\n;" + QByteArray(at - 6, 'x') + "\xc3\xa9\r\nk=\xc3\xa9\r\n");
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), U("\xc3\xa9")) << at;
+    }
     for (const QByteArray &bytes : {QByteArray("["), QByteArray("="), QByteArray("[\r\n=\r\n[S\r\n=v\r\n]"),
                                     Bytes("\0\0[S]\0=\0\r\n\xff\xfe\x00"), QByteArray("[T]\r\nk=\"open\r\nj='x\"")}) {
         Put(path, bytes);
