@@ -205,7 +205,8 @@ TEST_F(CheckTest, MissingFilesAndPathsAreProblems)
 
     // Bytes that are no profile file at all give problems, not a crash.
     const QString junk = dir.path() + "/junk.ini";
-    WriteAll(junk, QByteArray("\0\xff\xfe[[[\n=\n", 12));
+    static const char bytes[] = "\0\xff\xfe[[[\n=\n";
+    WriteAll(junk, QByteArray(bytes, sizeof bytes - 1));
     r = RunCliWith({"check", junk});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Lines(r.out), QStringList{junk + ": [HEAD] missing section"});
