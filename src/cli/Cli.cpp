@@ -23,8 +23,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
-#include <span>
+#include <vector>
 
 namespace tamberlyn {
 
@@ -467,6 +468,7 @@ struct Command {
     QString name;
     QString arguments; // for the usage line
     QString summary;
+    QString brief; // for the program's list of commands
     std::function<void(QCommandLineParser &)> options;
     std::function<int(Context &)> run;
     bool negativeNumbers = false; // positional arguments such as "-3" are numbers, not options
@@ -477,6 +479,7 @@ const std::vector<Command> &Commands()
     static const std::vector<Command> commands{
         {QStringLiteral("roll"), QStringLiteral("EXPR"),
          QStringLiteral("Rolls dice given as nDs+b (3D6+2, 2d4-3, 1d6, d20) and prints the dice roller's text."),
+         QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("EXPR"), QStringLiteral("n dice of s sides plus or minus bonus b, each at most 999."));
              p.addOptions({kSeed, kJson});
@@ -484,6 +487,7 @@ const std::vector<Command> &Commands()
          Roll, true},
         {QStringLiteral("reverse"), QStringLiteral("LOW HIGH"),
          QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line."),
+         QStringLiteral("Dice whose totals run from LOW to HIGH"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("LOW"), QStringLiteral("The lowest total."));
              p.addPositionalArgument(QStringLiteral("HIGH"), QStringLiteral("The highest total."));
@@ -493,6 +497,7 @@ const std::vector<Command> &Commands()
         {QStringLiteral("dice"), QStringLiteral("LOW HIGH"),
          QStringLiteral("Prints the dice notation for LOW to HIGH alone, as the weapon description writes it "
                         "(an empty line when there is none)."),
+         QStringLiteral("The dice notation alone"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("LOW"), QStringLiteral("The lowest total."));
              p.addPositionalArgument(QStringLiteral("HIGH"), QStringLiteral("The highest total."));
@@ -502,6 +507,7 @@ const std::vector<Command> &Commands()
          QStringLiteral("Prints the stats range generator's ranges for a sex, race and class.\n"
                         "Sexes: %1\nRaces: %2\nClasses: %3")
              .arg(OneOf(SexNames), OneOf(RaceNames), OneOf(ClassNames)),
+         QStringLiteral("Stat ranges; --values draws the stats"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("SEX"), QStringLiteral("Male or Female (any letter case)."));
              p.addPositionalArgument(QStringLiteral("RACE"), QStringLiteral("One of the races."));
@@ -512,6 +518,7 @@ const std::vector<Command> &Commands()
          },
          Stats},
         {QStringLiteral("weapon"), QString(), QStringLiteral("Prints random weapons, described as the weapon generator does."),
+         QStringLiteral("Random weapons"),
          [](QCommandLineParser &p) {
              p.addOption({QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
                           QStringLiteral("N")});
@@ -525,6 +532,7 @@ const std::vector<Command> &Commands()
         {QStringLiteral("align"), QStringLiteral("[FILE]"),
          QStringLiteral("Asks the alignment questionnaire on the terminal, or takes the answers given, and prints the "
                         "alignment and the four scores."),
+         QStringLiteral("The alignment questionnaire"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The question file (default: the alignment meter's, else the one "
@@ -537,6 +545,7 @@ const std::vector<Command> &Commands()
         {QStringLiteral("check"), QStringLiteral("PATH..."),
          QStringLiteral("Checks question files and weapon data folders and lists every problem with file, section and "
                         "key. Exits with 1 when it found a problem, 0 when all is clean."),
+         QStringLiteral("Finds problems in data files"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("PATH"),
                                      QStringLiteral("A question file, a weapon data folder, or one of its four files."),
@@ -553,7 +562,7 @@ QString ProgramHelp()
                                   "The Tamberlyn Utilities on the command line.\n\nCommands:\n")
                        .arg(kProgram);
     for (const Command &cmd : Commands())
-        text += QStringLiteral("  %1 %2\n").arg(cmd.name.leftJustified(8, u' '), cmd.summary.section(u'\n', 0, 0));
+        text += QStringLiteral("  %1 %2\n").arg((cmd.name + u' ' + cmd.arguments).leftJustified(24, u' '), cmd.brief);
     text += QStringLiteral("\nOptions:\n  -h, --help     Shows this help.\n  -v, --version  Shows the version.\n\n"
                            "Run '%1 COMMAND --help' for a command's arguments and options.\n"
                            "Randomness is seeded from the clock unless --seed N is given.\n")
