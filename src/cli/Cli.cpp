@@ -440,16 +440,7 @@ int Check(Context &c)
         return c.Usage(QStringLiteral("check needs question files or weapon data folders to check"));
     bool clean = true;
     for (const QString &arg : std::as_const(c.positional)) {
-        const QFileInfo info(MapProfilePath(arg));
-        QList<DataProblem> problems;
-        if (!info.exists())
-            problems.append({arg, {}, {}, QStringLiteral("no such file or folder")});
-        else if (info.isDir())
-            problems = CheckWeaponFolder(arg);
-        else if (IsWeaponDataFile(arg))
-            problems = CheckWeaponDataFile(arg);
-        else
-            problems = CheckQuestionFile(arg);
+        const QList<DataProblem> problems = CheckDataPath(arg);
         bool fileClean = true;
         for (const DataProblem &p : std::as_const(problems)) {
             c.out << ProblemLine(p) << '\n';

@@ -227,10 +227,6 @@ void CheckModifiers(const QString &file, int levels, QList<DataProblem> &problem
     }
 }
 
-QString FileNameOf(const QString &file)
-{
-    return QFileInfo(MapProfilePath(file)).fileName().toLower();
-}
 } // namespace
 
 QString ProblemLine(const DataProblem &p)
@@ -281,31 +277,50 @@ QList<DataProblem> CheckQuestionFile(const QString &file)
     return problems;
 }
 
-bool IsWeaponDataFile(const QString &file)
+QList<DataProblem> CheckDataPath(const QString &path)
 {
-    const QString name = FileNameOf(file);
-    return name == u"weapon.ini" || name == u"quality.ini" || name == u"buc.ini" || name == u"metal.ini";
-}
+    const QFileInfo info(MapProfilePath(path));
+    if (!info.exists())
+        return {{path, {}, {}, QStringLiteral("no such file or folder")}};
+    if (info.isDir())
+        return CheckWeaponFolder(path);
 
-QList<DataProblem> CheckWeaponDataFile(const QString &file)
-{
     QList<DataProblem> problems;
-    const QString name = FileNameOf(file);
-    if (name == u"weapon.ini")
-        CheckWeapons(file, problems);
-    else if (name == u"metal.ini")
-        CheckModifiers(file, MetalTable::kSize, problems);
-    else if (name == u"quality.ini" || name == u"buc.ini")
-        CheckModifiers(file, QualityTable::kSize, problems);
+    const QString name = info.fileName().toLower();
+    const auto sectionsStartingWith = [&](const char *prefix) {
+        const QStringList names = IniSectionNames(path);
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString &s) { return s.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); });
+    };
+    if (name == u"weapon.ini") {
+        CheckWeapons(path, problems);
+    } else if (name == u"metal.ini") {
+        CheckModifiers(path, MetalTable::kSize, problems);
+    } else if (name == u"quality.ini" || name == u"buc.ini") {
+        CheckModifiers(path, QualityTable::kSize, problems);
+    } else if (!sectionsStartingWith("QUESTION_") && sectionsStartingWith("WEAPON")) {
+        CheckWeapons(path, problems);
+    } else if (!sectionsStartingWith("QUESTION_") && sectionsStartingWith("LEVEL")) {
+        // Only the metals go beyond five levels.
+        const QStringList names = IniSectionNames(path);
+        const bool metals = std::any_of(names.begin(), names.end(), [](const QString &s) {
+            return s.compare(u"LEVEL6", Qt::CaseInsensitive) == 0 || s.compare(u"LEVEL7", Qt::CaseInsensitive) == 0
+                   || s.compare(u"LEVEL8", Qt::CaseInsensitive) == 0;
+        });
+        CheckModifiers(path, metals ? MetalTable::kSize : QualityTable::kSize, problems);
+    } else {
+        problems = CheckQuestionFile(path);
+    }
     return problems;
 }
 
 QList<DataProblem> CheckWeaponFolder(const QString &folder)
 {
     QList<DataProblem> problems;
-    for (const QString &file :
-         {WeaponFileName(folder), QualityFileName(folder), BucFileName(folder), MetalFileName(folder)})
-        problems += CheckWeaponDataFile(file);
+    CheckWeapons(WeaponFileName(folder), problems);
+    CheckModifiers(QualityFileName(folder), QualityTable::kSize, problems);
+    CheckModifiers(BucFileName(folder), BucTable::kSize, problems);
+    CheckModifiers(MetalFileName(folder), MetalTable::kSize, problems);
     return problems;
 }
 

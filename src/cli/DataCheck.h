@@ -30,8 +30,9 @@ QList<DataProblem> CheckQuestionFile(const QString &file);
 // noted: they read as "Universal", as the shipped weapons use them.
 QList<DataProblem> CheckWeaponFolder(const QString &folder);
 
-// One of the four weapon data files alone, told apart by its name; empty names none of them.
-bool IsWeaponDataFile(const QString &file);
-QList<DataProblem> CheckWeaponDataFile(const QString &file);
+// Whatever path names: a folder is a weapon data folder; a file is checked as the weapon data file
+// its name says ("weapon.ini", "quality.ini", "buc.ini", "metal.ini"), else as what its sections
+// show (QUESTION_…, WEAPON…, LEVEL…), else as a question file.
+QList<DataProblem> CheckDataPath(const QString &path);
 
 } // namespace tamberlyn

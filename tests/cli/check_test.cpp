@@ -211,3 +211,31 @@ TEST_F(CheckTest, MissingFilesAndPathsAreProblems)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Lines(r.out), QStringList{junk + ": [HEAD] missing section"});
 }
+
+TEST_F(CheckTest, FilesWithOtherNamesAreCheckedAsWhatTheirSectionsShow)
+{
+    const QString folder = WeaponFolder(QStringLiteral("metal.ini"), "Price=150", "Price=0");
+    const struct {
+        const char *source;
+        const char *copy;
+        QString expected;
+    } cases[] = {
+        {"weapon.ini", "my-weapons.ini", QStringLiteral("OK")},
+        {"quality.ini", "my-qualities.ini", QStringLiteral("OK")},
+        // Eight levels are metals: the fault on the first level shows it was read as such.
+        {"metal.ini", "old-metal.ini", QStringLiteral("[LEVEL1] Price: percentage of 0; it must be above 0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.copy);
+        const QString copy = dir.path() + u'/' + QLatin1String(c.copy);
+        ASSERT_TRUE(QFile::copy(folder + u'/' + QLatin1String(c.source), copy));
+        const QStringList lines = Lines(RunCliWith({"check", copy}).out);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), copy + ": " + c.expected);
+    }
+    // Cut to five levels, they read as a quality file: the one fault, no missing sections.
+    QByteArray five = ReadAll(folder + "/metal.ini");
+    five.truncate(five.indexOf("[LEVEL6]"));
+    WriteAll(dir.path() + "/five.ini", five);
+    EXPECT_EQ(Lines(RunCliWith({"check", dir.path() + "/five.ini"}).out).size(), 1);
+}
