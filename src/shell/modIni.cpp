@@ -106,7 +106,10 @@ bool RecentlyModified(const Stamp &stamp)
     using namespace std::chrono;
     const auto modified = system_clock::time_point(
         duration_cast<system_clock::duration>(seconds(stamp.modifiedSeconds) + nanoseconds(stamp.modifiedNanoseconds)));
-    return system_clock::now() - modified < kClockTick;
+    // A time well ahead of the clock (a file from a machine whose clock runs ahead) is no
+    // recent change: the next change gives the file the present time, another stamp.
+    const auto age = system_clock::now() - modified;
+    return age < kClockTick && age > -kClockTick;
 }
 
 // Parsed copies of the files read last. Each use checks the file's stamp, so a file changed,
