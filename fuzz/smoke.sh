@@ -23,11 +23,14 @@ printf '=' >"$big/only-equals"
 printf '[S]\r\nk="unbalanced\r\nq='"'"'x"\r\n[T' >"$big/unbalanced-quotes"
 { printf '[S]\r\nk='; head -c 10000000 /dev/zero | tr '\0' 'x'; } >"$big/10mb-line"
 python3 - "$big/100mb-file" <<'PY'
-import os, sys
+# Sections, keys, comments, NULs and stray bytes in lines of a few hundred bytes.
+import os, random, sys
+random.seed(3)
 chunk = bytearray()
 for n in range(2000):
-    chunk += b"[WEAPON%04d]\r\nName=Sword \xe9\r\n; note\r\nMinDamage = 3\n\x00=\r" % n
-    chunk += os.urandom(64) + b"\r\n"
+    chunk += b"[WEAPON%04d]\r\nName=Sword \xe9 " % n + b"x" * random.randrange(300) + b"\r\n"
+    chunk += b"; note " + os.urandom(random.randrange(400)).replace(b"\n", b"") + b"\n"
+    chunk += b"MinDamage = \"" + os.urandom(random.randrange(200)) + b"\r\x00=\r"
 with open(sys.argv[1], "wb") as f:
     while f.tell() < 100 * 1024 * 1024:
         f.write(chunk)

@@ -83,9 +83,12 @@ QStringView Trim(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
-QString Fold(QStringView name)
+// The name without blanks around it; the same text, not a copy, when it has none.
+IniName NameOf(const QString &name)
 {
-    return Trim(name).toString().toCaseFolded();
+    if (!name.isEmpty() && !IsBlank(name.front()) && !IsBlank(name.back()))
+        return {name};
+    return {Trim(name).toString()};
 }
 
 bool HasLineBreakOrNul(QStringView s)
@@ -136,6 +139,27 @@ bool WrappedInQuotes(QStringView s)
 }
 
 } // namespace
+
+// Consistent with the comparison: ASCII and the rest of the basic plane hash as their case
+// folding, which is what the comparison applies; surrogates, whose folding goes by the pair,
+// do not count.
+size_t qHash(const IniName &name, size_t seed) noexcept
+{
+    size_t hash = seed;
+    for (const QChar c : name.text) {
+        char32_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u += u'a' - u'A';
+        } else if (c.isSurrogate()) {
+            continue;
+        } else {
+            u = QChar::toCaseFolded(u);
+        }
+        hash = hash * 31 + u;
+    }
+    return hash ^ (hash >> 17);
+}
 
 IniFile IniFile::Parse(QByteArray bytes)
 {
@@ -189,9 +213,9 @@ void IniFile::Append(Line line)
 {
     const Classified c = Classify(line.text);
     if (c.kind == Kind::Header) {
-        const QString name = Fold(c.name);
+        IniName name{c.name.toString()};
         if (!sections_.contains(name))
-            sections_.insert(name, blocks_.size());
+            sections_.insert(std::move(name), blocks_.size());
         Block block;
         block.lines.append(std::move(line));
         blocks_.append(std::move(block));
@@ -200,23 +224,24 @@ void IniFile::Append(Line line)
     Block &block = blocks_.last();
     // Keys above the first header belong to no section.
     if (c.kind == Kind::Key && blocks_.size() > 1) {
-        const QString name = Fold(c.name);
+        IniName name{c.name.toString()};
         if (!block.keys.contains(name))
-            block.keys.insert(name, block.lines.size());
+            block.keys.insert(std::move(name), block.lines.size());
         block.lastKey = block.lines.size();
     }
     block.lines.append(std::move(line));
 }
 
-std::optional<QString> IniFile::Value(QStringView section, QStringView key) const
+std::optional<QString> IniFile::Value(const QString &section, const QString &key) const
 {
-    if (Trim(section).isEmpty() || Trim(key).isEmpty())
+    const IniName sectionName = NameOf(section), keyName = NameOf(key);
+    if (sectionName.text.isEmpty() || keyName.text.isEmpty())
         return std::nullopt;
-    const auto s = sections_.constFind(Fold(section));
+    const auto s = sections_.constFind(sectionName);
     if (s == sections_.constEnd())
         return std::nullopt;
     const Block &block = blocks_.at(*s);
-    const auto k = block.keys.constFind(Fold(key));
+    const auto k = block.keys.constFind(keyName);
     if (k == block.keys.constEnd())
         return std::nullopt;
     const QStringView text = block.lines.at(*k).text;
@@ -225,28 +250,26 @@ std::optional<QString> IniFile::Value(QStringView section, QStringView key) cons
 
 void IniFile::Set(const QString &section, const QString &key, const QString &value)
 {
-    const QStringView sectionName = Trim(section);
-    const QStringView keyName = Trim(key);
-    const QString folded = Fold(keyName);
+    const IniName sectionName = NameOf(section), keyName = NameOf(key);
     const QString encoded = EncodeValue(value);
-    const auto s = sections_.constFind(Fold(sectionName));
+    const auto s = sections_.constFind(sectionName);
     if (s == sections_.constEnd()) {
         EndLastLine();
         Block block;
-        Line header{u'[' + sectionName.toString() + u']'};
-        Line entry{LineText(keyName, encoded)};
+        Line header{u'[' + sectionName.text + u']'};
+        Line entry{LineText(keyName.text, encoded)};
         header.end = entry.end = newLineEnd_;
         Need(header.text);
         Need(entry.text);
         block.lines = {std::move(header), std::move(entry)};
-        block.keys.insert(folded, 1);
+        block.keys.insert(keyName, 1);
         block.lastKey = 1;
-        sections_.insert(Fold(sectionName), blocks_.size());
+        sections_.insert(sectionName, blocks_.size());
         blocks_.append(std::move(block));
         return;
     }
     Block &block = blocks_[*s];
-    if (const auto k = block.keys.constFind(folded); k != block.keys.constEnd()) {
+    if (const auto k = block.keys.constFind(keyName); k != block.keys.constEnd()) {
         // The line keeps its indentation and the key its spelling.
         Line &line = block.lines[*k];
         const QStringView old = line.text;
@@ -263,11 +286,11 @@ void IniFile::Set(const QString &section, const QString &key, const QString &val
     // Only the last line of a file can lack its line end.
     if (block.lines[at - 1].end == LineEnd::None)
         block.lines[at - 1].end = newLineEnd_;
-    Line entry{LineText(keyName, encoded)};
+    Line entry{LineText(keyName.text, encoded)};
     entry.end = newLineEnd_;
     Need(entry.text);
     block.lines.insert(at, std::move(entry));
-    block.keys.insert(folded, at);
+    block.keys.insert(keyName, at);
     block.lastKey = at;
 }
 

@@ -10,6 +10,13 @@
 
 namespace tamberlyn {
 
+// A section or key name, matched regardless of letter case.
+struct IniName {
+    QString text;
+    bool operator==(const IniName &other) const { return text.compare(other.text, Qt::CaseInsensitive) == 0; }
+};
+size_t qHash(const IniName &name, size_t seed = 0) noexcept;
+
 // One profile file in memory, read the way the Windows profile functions read it: names match
 // regardless of letter case, blanks around names and values are ignored, one pair of matching
 // quotes around a value is dropped, ";" starts a comment, and where a section or a key stands
@@ -25,7 +32,7 @@ public:
     static IniFile Parse(QByteArray bytes);
 
     // The whole value, decoded (see EncodeValue), or nothing when the section or key is missing.
-    std::optional<QString> Value(QStringView section, QStringView key) const;
+    std::optional<QString> Value(const QString &section, const QString &key) const;
 
     // Stores value under key, changing nothing but that line (or adding it after the last key of
     // the section, or adding the section at the end of the file). The names must pass
@@ -62,7 +69,7 @@ private:
     // header and never takes keys.
     struct Block {
         QList<Line> lines;
-        QHash<QString, qsizetype> keys; // case-folded name -> its first line in lines
+        QHash<IniName, qsizetype> keys; // the first line of each key
         qsizetype lastKey = 0;          // the last key line, or the header when there is none
     };
 
@@ -78,7 +85,7 @@ private:
     Encoding encoding_ = Encoding::Utf8;
     LineEnd newLineEnd_ = LineEnd::CrLf;
     QList<Block> blocks_{Block{}};
-    QHash<QString, qsizetype> sections_; // case-folded name -> its first block
+    QHash<IniName, qsizetype> sections_; // the first block of each section
 };
 
 } // namespace tamberlyn

@@ -87,6 +87,16 @@ std::optional<Stamp> StampOfOpenFile(const QFile &file)
 void SyncFolder(const QString &) {}
 #endif
 
+bool IsDriveLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool StartsWithDrive(const QString &path)
+{
+    return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':';
+}
+
 // A file changed twice within one tick of the file system's clock can keep its stamp. Until
 // its modification time lies this far in the past, a cached copy is confirmed by its bytes.
 constexpr std::chrono::milliseconds kClockTick{25};
@@ -96,7 +106,10 @@ bool RecentlyModified(const Stamp &stamp)
     using namespace std::chrono;
     const auto modified = system_clock::time_point(
         duration_cast<system_clock::duration>(seconds(stamp.modifiedSeconds) + nanoseconds(stamp.modifiedNanoseconds)));
-    return system_clock::now() - modified < kClockTick;
+    // A time well ahead of the clock (a file from a machine whose clock runs ahead) is no
+    // recent change: the next change gives the file the present time, another stamp.
+    const auto age = system_clock::now() - modified;
+    return age < kClockTick && age > -kClockTick;
 }
 
 // Parsed copies of the files read last. Each use checks the file's stamp, so a file changed,
@@ -104,10 +117,16 @@ bool RecentlyModified(const Stamp &stamp)
 // for every key.
 class ProfileCache {
 public:
-    std::shared_ptr<const IniFile> Get(const QString &path)
+    std::shared_ptr<const IniFile> Get(const QString &fileName)
     {
         const QMutexLocker lock(&mutex_);
-        auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; });
+        // A name without a drive maps the same way every time; a drive's folder can move.
+        const bool fixed = !StartsWithDrive(fileName);
+        auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry &e) { return fixed && e.fileName == fileName; });
+        const QString path = entry != entries_.end() ? entry->path : MapProfilePath(fileName);
+        if (entry == entries_.end())
+            entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; });
         const QByteArray nativePath = entry != entries_.end() ? entry->nativePath : QFile::encodeName(path);
         const std::optional<Stamp> current = StampOfPath(nativePath);
         if (!current) {
@@ -135,7 +154,7 @@ public:
         if (entry != entries_.end())
             entries_.erase(entry);
         auto parsed = std::make_shared<const IniFile>(IniFile::Parse(std::move(bytes)));
-        entries_.insert(entries_.begin(), Entry{path, nativePath, *stamp, parsed, RecentlyModified(*stamp)});
+        entries_.insert(entries_.begin(), Entry{fileName, path, nativePath, *stamp, parsed, RecentlyModified(*stamp)});
         if (entries_.size() > kEntries)
             entries_.pop_back();
         return parsed;
@@ -143,6 +162,7 @@ public:
 
 private:
     struct Entry {
+        QString fileName; // as asked for
         QString path;
         QByteArray nativePath;
         Stamp stamp;
@@ -158,16 +178,6 @@ ProfileCache &Cache()
 {
     static ProfileCache cache;
     return cache;
-}
-
-bool IsDriveLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool StartsWithDrive(const QString &path)
-{
-    return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':';
 }
 
 // The folder that stands for the root of a drive.
@@ -196,7 +206,7 @@ QString ReadIni(const QString &section, const QString &key, const QString &fileN
 {
     if (fileName.isEmpty())
         return {};
-    const std::shared_ptr<const IniFile> file = Cache().Get(MapProfilePath(fileName));
+    const std::shared_ptr<const IniFile> file = Cache().Get(fileName);
     if (!file)
         return {};
     return Cut(file->Value(section, key).value_or(QString()));
