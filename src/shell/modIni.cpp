@@ -1,42 +1,215 @@
 #include "shell/modIni.h"
 
+#include "shell/IniFile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringList>
 
-// A plain first version: parses the file for every call. Faster reading, encodings and the
-// finer points of the format come with the profile-file work.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace tamberlyn {
 
 namespace {
-QStringList ReadLines(const QString &path, bool *exists)
+
+constexpr qsizetype kLongestValue = 254;
+
+// What tells one state of a file from another without reading it.
+struct Stamp {
+    qint64 device = 0, inode = 0, size = 0;
+    qint64 modifiedSeconds = 0, modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const Stamp &) const = default;
+};
+
+#ifdef Q_OS_UNIX
+std::optional<Stamp> StampOf(const struct stat &st)
 {
-    QFile file(path);
-    *exists = file.open(QIODevice::ReadOnly);
-    if (!*exists)
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QChar(u'\n'));
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Stamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                 qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                 qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
 }
+
+std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
+{
+    struct stat st {};
+    if (::stat(nativePath.constData(), &st) != 0)
+        return std::nullopt;
+    return StampOf(st);
+}
+
+std::optional<Stamp> StampOfOpenFile(const QFile &file)
+{
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0)
+        return std::nullopt;
+    return StampOf(st);
+}
+
+// The rename that replaced the file lasts through a power cut only once its folder is synced.
+void SyncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+#else
+std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
+{
+    const QFileInfo info(QFile::decodeName(nativePath));
+    if (!info.isFile())
+        return std::nullopt;
+    const qint64 ms = info.lastModified().toMSecsSinceEpoch();
+    return Stamp{0, 0, info.size(), ms / 1000, (ms % 1000) * 1000000, 0, 0};
+}
+
+std::optional<Stamp> StampOfOpenFile(const QFile &file)
+{
+    return StampOfPath(QFile::encodeName(file.fileName()));
+}
+
+void SyncFolder(const QString &) {}
+#endif
+
+bool IsDriveLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool StartsWithDrive(const QString &path)
+{
+    return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':';
+}
+
+// A file changed twice within one tick of the file system's clock can keep its stamp. Until
+// its modification time lies this far in the past, a cached copy is confirmed by its bytes.
+constexpr std::chrono::milliseconds kClockTick{25};
+
+bool RecentlyModified(const Stamp &stamp)
+{
+    using namespace std::chrono;
+    const auto modified = system_clock::time_point(
+        duration_cast<system_clock::duration>(seconds(stamp.modifiedSeconds) + nanoseconds(stamp.modifiedNanoseconds)));
+    // A time well ahead of the clock (a file from a machine whose clock runs ahead) is no
+    // recent change: the next change gives the file the present time, another stamp.
+    const auto age = system_clock::now() - modified;
+    return age < kClockTick && age > -kClockTick;
+}
+
+// Parsed copies of the files read last. Each use checks the file's stamp, so a file changed,
+// replaced or deleted since is read anew: the cache only saves parsing an unchanged file again
+// for every key.
+class ProfileCache {
+public:
+    std::shared_ptr<const IniFile> Get(const QString &fileName)
+    {
+        const QMutexLocker lock(&mutex_);
+        // A name without a drive maps the same way every time; a drive's folder can move.
+        const bool fixed = !StartsWithDrive(fileName);
+        auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry &e) { return fixed && e.fileName == fileName; });
+        const QString path = entry != entries_.end() ? entry->path : MapProfilePath(fileName);
+        if (entry == entries_.end())
+            entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; });
+        const QByteArray nativePath = entry != entries_.end() ? entry->nativePath : QFile::encodeName(path);
+        const std::optional<Stamp> current = StampOfPath(nativePath);
+        if (!current) {
+            if (entry != entries_.end())
+                entries_.erase(entry);
+            return nullptr;
+        }
+        if (entry != entries_.end() && entry->stamp == *current && !entry->confirmByBytes)
+            return entry->file;
+
+        QFile file(path);
+        std::optional<Stamp> stamp;
+        if (file.open(QIODevice::ReadOnly))
+            stamp = StampOfOpenFile(file); // before reading, so that a change while reading shows
+        if (!stamp) {
+            if (entry != entries_.end())
+                entries_.erase(entry);
+            return nullptr;
+        }
+        QByteArray bytes = file.readAll();
+        if (entry != entries_.end() && entry->stamp == *stamp && entry->file->Source() == bytes) {
+            entry->confirmByBytes = RecentlyModified(*stamp);
+            return entry->file;
+        }
+        if (entry != entries_.end())
+            entries_.erase(entry);
+        auto parsed = std::make_shared<const IniFile>(IniFile::Parse(std::move(bytes)));
+        entries_.insert(entries_.begin(), Entry{fileName, path, nativePath, *stamp, parsed, RecentlyModified(*stamp)});
+        if (entries_.size() > kEntries)
+            entries_.pop_back();
+        return parsed;
+    }
+
+private:
+    struct Entry {
+        QString fileName; // as asked for
+        QString path;
+        QByteArray nativePath;
+        Stamp stamp;
+        std::shared_ptr<const IniFile> file;
+        bool confirmByBytes = false;
+    };
+    static constexpr std::size_t kEntries = 8;
+    QMutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+ProfileCache &Cache()
+{
+    static ProfileCache cache;
+    return cache;
+}
+
+// The folder that stands for the root of a drive.
+QString DriveFolder(QChar drive)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/")
+        + drive.toLower();
+}
+
+bool Writable(const QFileInfo &info)
+{
+    return info.isWritable() && info.permissions().testFlag(QFileDevice::WriteOwner);
+}
+
+// A value cut to what the callers can hold, never between the halves of a surrogate pair.
+QString Cut(QString value)
+{
+    if (value.size() > kLongestValue)
+        value.truncate(value.at(kLongestValue - 1).isHighSurrogate() ? kLongestValue - 1 : kLongestValue);
+    return value;
+}
+
 } // namespace
 
 QString ReadIni(const QString &section, const QString &key, const QString &fileName)
 {
-    bool exists = false;
-    const QStringList lines = ReadLines(MapProfilePath(fileName), &exists);
-    bool inSection = false;
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.startsWith(u'[')) {
-            inSection = line.mid(1, line.lastIndexOf(u']') - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed().left(254);
-    }
-    return {};
+    if (fileName.isEmpty())
+        return {};
+    const std::shared_ptr<const IniFile> file = Cache().Get(fileName);
+    if (!file)
+        return {};
+    return Cut(file->Value(section, key).value_or(QString()));
 }
 
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &fileName)
@@ -53,56 +226,73 @@ void IniBatch::Write(const QString &section, const QString &key, const QString &
     entries_.append({section, key, value});
 }
 
+// A commit that cannot store every write stores none of them.
 bool IniBatch::Commit()
 {
+    const auto fail = [this](const QString &why) {
+        error_ = why;
+        return false;
+    };
+    if (fileName_.isEmpty())
+        return fail(QStringLiteral("No file name was given."));
+    for (const Entry &e : std::as_const(entries_)) {
+        if (!IniFile::StorableSection(e.section))
+            return fail(QStringLiteral("\"%1\" cannot be a section name.").arg(e.section));
+        if (!IniFile::StorableKey(e.key))
+            return fail(QStringLiteral("\"%1\" cannot be a key name.").arg(e.key));
+    }
     const QString path = MapProfilePath(fileName_);
-    bool exists = false;
-    QStringList lines = ReadLines(path, &exists);
-    for (QString &l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (const Entry &e : entries_) {
-        qsizetype sectionAt = -1, keyAt = -1, lastKeyAt = -1;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString t = lines[i].trimmed();
-            if (t.startsWith(u'[')) {
-                if (sectionAt >= 0)
-                    break;
-                if (t.mid(1, t.lastIndexOf(u']') - 1).trimmed().compare(e.section, Qt::CaseInsensitive) == 0)
-                    sectionAt = lastKeyAt = i;
-                continue;
-            }
-            if (sectionAt < 0)
-                continue;
-            const qsizetype eq = t.indexOf(u'=');
-            if (eq > 0) {
-                lastKeyAt = i;
-                if (t.left(eq).trimmed().compare(e.key, Qt::CaseInsensitive) == 0) {
-                    keyAt = i;
-                    break;
-                }
-            }
+#ifndef Q_OS_WIN
+    // The root of a drive always exists on Windows; here its folder is made on first use.
+    if (StartsWithDrive(fileName_))
+        QDir().mkpath(DriveFolder(fileName_[0]));
+#endif
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(path)));
+
+    // The write bits are honoured even where the system would let this user replace the file
+    // (root, or any user for a file in a folder of theirs): read-only means unchanged.
+    const QFileInfo folder(info.absolutePath());
+    const bool existed = info.exists();
+    if ((existed && !Writable(info)) || (folder.exists() && !Writable(folder)))
+        return fail(QStringLiteral("%1 is read-only.").arg(QDir::toNativeSeparators(existed ? path : folder.filePath())));
+
+    IniFile file;
+    QByteArray old;
+    if (existed) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), in.errorString()));
+        old = in.readAll();
+        file = IniFile::Parse(old);
+    }
+    for (const Entry &e : std::as_const(entries_))
+        file.Set(e.section, e.key, e.value);
+    const QByteArray bytes = file.ToBytes();
+
+    if (!existed || bytes != old) {
+        // QSaveFile writes a new file beside the old one, syncs it and renames it over the old
+        // one, so a crash, a kill or a full disk leaves one whole version of the file.
+        QSaveFile out(path);
+        const auto cannotWrite = [&] {
+            return fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
+        };
+        // Unbuffered, so that a short write (the disk is full) is seen here: a buffered QSaveFile
+        // lets it pass and commits a cut file.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return cannotWrite();
+        for (qint64 done = 0; done < bytes.size();) {
+            const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0)
+                return cannotWrite(); // the new copy is removed with out
+            done += n;
         }
-        const QString line = e.key + u'=' + e.value;
-        if (keyAt >= 0)
-            lines[keyAt] = line;
-        else if (sectionAt >= 0)
-            lines.insert(lastKeyAt + 1, line);
-        else
-            lines << u'[' + e.section + u']' << line;
+        if (out.size() != bytes.size() || !out.commit())
+            return cannotWrite();
+        SyncFolder(path);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_ = file.errorString();
-        return false;
-    }
-    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit()) {
-        error_ = file.errorString();
-        return false;
-    }
+    entries_.clear();
     error_.clear();
     return true;
 }
@@ -112,17 +302,12 @@ QString MapProfilePath(const QString &path)
 #ifdef Q_OS_WIN
     return path;
 #else
-    QString p = path;
-    p.replace(u'\\', u'/');
-    if (p.size() >= 2 && p[0].isLetter() && p[1] == u':') {
-        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/tamberlyn/") + p[0].toLower();
-        QString rest = p.mid(2);
-        if (!rest.startsWith(u'/'))
-            rest.prepend(u'/');
-        return base + rest;
-    }
-    return p;
+    if (!StartsWithDrive(path))
+        return path.contains(u'\\') ? QString(path).replace(u'\\', u'/') : path;
+    QString rest = path.mid(2).replace(u'\\', u'/');
+    if (!rest.startsWith(u'/'))
+        rest.prepend(u'/');
+    return DriveFolder(path[0]) + rest;
 #endif
 }
 

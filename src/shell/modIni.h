@@ -5,19 +5,25 @@
 
 namespace tamberlyn {
 
-// Profile (INI) files. Every file the program reads or writes goes through these.
+// Profile (INI) files. Every file the program reads or writes goes through these. Names match
+// regardless of letter case and blanks; files are read as UTF-8 when they are UTF-8 (or begin
+// with a byte-order mark) and as Windows-1252 otherwise. The rules of the format are in IniFile.h.
 
 // The value of key in section, or the empty text when the file, the section or the key is
-// missing; at most 254 characters. Never creates the file.
+// missing; at most 254 characters. Never creates the file. A parsed copy of the file is kept
+// and checked against the file on every call, so a change made in between is always seen.
 QString ReadIni(const QString &section, const QString &key, const QString &fileName);
 
 // Stores value under key in section, creating the file, section or key as needed and leaving
-// every other line as it was. Returns false when the file could not be written; the old file
-// is then untouched.
+// every other line as it was; any text reads back as it was written. The new file replaces the
+// old one in one step, keeping its permissions. Returns false when the file could not be
+// written (read-only, missing folder, disk full, no file name, a name that cannot be stored);
+// the old file is then untouched.
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &fileName);
 
 // Many writes to one file as one read-modify-write: Commit() leaves the same bytes as the
-// writes made one by one with WriteIni, in one atomic replacement of the file.
+// writes made one by one with WriteIni, in one atomic replacement of the file. A Commit that
+// cannot store every write stores none of them.
 class IniBatch {
 public:
     explicit IniBatch(QString fileName);
@@ -36,7 +42,8 @@ private:
 };
 
 // Maps the program's fixed paths onto this platform: elsewhere than Windows "c:\questions.ini"
-// lives in a folder for drive c under the user's data directory, and "\" separates folders.
+// lives in a folder for drive c under the user's data directory (~/.local/share/tamberlyn/c),
+// and "\" separates folders. A name without a folder stays in the working directory.
 QString MapProfilePath(const QString &path);
 
 } // namespace tamberlyn

@@ -1,0 +1,654 @@
+#include "cli/Cli.h"
+
+#include "alignment/Alignment.h"
+#include "alignment/QuestionFile.h"
+#include "cli/DataCheck.h"
+#include "dice/DiceReverse.h"
+#include "dice/DiceRoll.h"
+#include "dice/RangeToDice.h"
+#include "shell/NumericText.h"
+#include "shell/mdlDeclars.h"
+#include "shell/modIni.h"
+#include "stats/StatRules.h"
+#include "weapons/WeaponDescription.h"
+#include "weapons/WeaponGeneration.h"
+#include "weapons/WeaponTables.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace tamberlyn {
+
+namespace {
+const QString kProgram = QStringLiteral("tamberlyn-cli");
+constexpr int kUsageError = 2;
+constexpr qint32 kMostWeapons = 10000;
+
+// What every command works with.
+struct Context {
+    QTextStream &out;
+    QTextStream &err;
+    QTextStream &in;
+    QCommandLineParser &parser;
+    QStringList positional; // with negative numbers given back (see HideNegativeNumbers)
+    QString usage;          // the command's usage line
+
+    // A usage error: what is wrong, what is expected, where to read more.
+    int Usage(const QString &message) const
+    {
+        err << kProgram << ": " << message << '\n' << usage << '\n'
+            << QStringLiteral("Run '%1 --help' for more.").arg(usage.section(u' ', 1, 2)) << '\n';
+        return kUsageError;
+    }
+    int Fail(const QString &message) const
+    {
+        err << kProgram << ": " << message << '\n';
+        return 1;
+    }
+    // The windows' texts end lines with CR LF; a terminal wants LF.
+    void Print(QString text) const { out << text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n'; }
+    void PrintJson(QJsonObject object, const QString &text) const
+    {
+        object.insert(QStringLiteral("text"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+    }
+    bool Json() const { return parser.isSet(QStringLiteral("json")); }
+};
+
+const QCommandLineOption kSeed(QStringLiteral("seed"), QStringLiteral("Makes the run repeatable: the same N, the same draws."),
+                               QStringLiteral("N"));
+const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("One JSON object per result, with the text and its parts."));
+
+// Seeds the program's random sequence from --seed, or from the clock; false for a bad seed.
+bool SeedRandom(const Context &c)
+{
+    if (!c.parser.isSet(kSeed)) {
+        mdlDeclars::RandomSource.SeedFromClock();
+        return true;
+    }
+    bool ok = false;
+    const quint64 seed = c.parser.value(kSeed).toULongLong(&ok);
+    if (ok)
+        mdlDeclars::RandomSource.Seed(seed);
+    return ok;
+}
+const QString kBadSeed = QStringLiteral("--seed expects a whole number from 0 to 18446744073709551615");
+
+// --- roll -------------------------------------------------------------------------------------
+
+int Roll(Context &c)
+{
+    if (c.positional.isEmpty())
+        return c.Usage(QStringLiteral("roll needs dice to roll, such as 3D6+2"));
+    // "3D8 -3" and "3D8" "-3" read alike: the parts are joined.
+    const QString expr = c.positional.join(QString());
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d*)\\s*[dD]\\s*(\\d+)\\s*(?:([+-])\\s*(\\d+))?\\s*$"));
+    const auto m = re.match(expr);
+    if (!m.hasMatch())
+        return c.Usage(QStringLiteral("\"%1\" is no dice expression; expected nDs+b such as 3D6+2, 2d4-3, 1d6 or d20").arg(expr));
+    // The boxes hold three digits: larger numbers are refused here rather than held at 999.
+    const auto tooLarge = [](const QString &digits) {
+        QString d = digits;
+        while (d.size() > 1 && d.front() == u'0')
+            d.remove(0, 1);
+        return d.size() > 3;
+    };
+    if (tooLarge(m.captured(1)) || tooLarge(m.captured(2)))
+        return c.Usage(QStringLiteral("at most 999 dice of at most 999 sides"));
+    if (tooLarge(m.captured(4)))
+        return c.Usage(QStringLiteral("the bonus is at most 999"));
+    if (!SeedRandom(c))
+        return c.Usage(kBadSeed);
+
+    const qint32 sign = m.captured(3) == u"-" ? -1 : 1;
+    const DiceRoll roll{NormaliseDiceField(m.captured(1), DiceField::Count).toInt(),
+                        NormaliseDiceField(m.captured(2), DiceField::Count).toInt(),
+                        sign * NormaliseDiceField(m.captured(4), DiceField::Bonus).toInt()};
+    const qint32 draw = DrawDice(roll);
+    const QString text = DiceRollText(roll, draw);
+    if (!c.Json()) {
+        c.Print(text);
+        return 0;
+    }
+    c.PrintJson({{QStringLiteral("dice"), roll.n},
+                 {QStringLiteral("sides"), roll.s},
+                 {QStringLiteral("bonus"), roll.b},
+                 {QStringLiteral("lowest"), roll.n + roll.b},
+                 {QStringLiteral("highest"), roll.n * roll.s + roll.b},
+                 {QStringLiteral("average"), (double(roll.n) + double(roll.n) * roll.s) / 2 + roll.b},
+                 {QStringLiteral("roll"), draw},
+                 {QStringLiteral("result"), draw + roll.b}},
+                text);
+    return 0;
+}
+
+// --- reverse, dice ----------------------------------------------------------------------------
+
+// The two range values as the dice reverse boxes take them; an exit status when they are not.
+std::optional<int> ReadRange(const Context &c, qint32 &low, qint32 &high)
+{
+    if (c.positional.size() != 2)
+        return c.Usage(QStringLiteral("expected two numbers, LOW and HIGH, got %1 argument(s)").arg(c.positional.size()));
+    qint32 *values[] = {&low, &high};
+    for (int i = 0; i < 2; ++i) {
+        const QString &text = c.positional[i];
+        const char *name = i == 0 ? "LOW" : "HIGH";
+        if (!IsRangeBoxNumber(text))
+            return c.Usage(QStringLiteral("%1 must be a number, got \"%2\"").arg(QLatin1String(name), text));
+        const auto v = RangeBoxValue(text);
+        if (!v)
+            return c.Usage(QStringLiteral("%1 must lie within -2147483648 to 2147483647, got %2").arg(QLatin1String(name), text));
+        *values[i] = *v;
+    }
+    return std::nullopt;
+}
+
+int Reverse(Context &c)
+{
+    qint32 low = 0, high = 0;
+    if (const auto status = ReadRange(c, low, high))
+        return *status;
+    const QString text = FindDiceText(low, high);
+    if (!c.Json()) {
+        c.Print(text);
+        return 0;
+    }
+    QJsonObject o{{QStringLiteral("low"), low}, {QStringLiteral("high"), high}};
+    if (low < high) {
+        if (const auto d = FindDiceNotation(low, high)) {
+            o.insert(QStringLiteral("dice"), d->n);
+            o.insert(QStringLiteral("sides"), d->s);
+            o.insert(QStringLiteral("bonus"), d->b);
+            o.insert(QStringLiteral("notation"), RangeToDice(low, high));
+        }
+    }
+    c.PrintJson(o, text);
+    return 0;
+}
+
+int Dice(Context &c)
+{
+    qint32 low = 0, high = 0;
+    if (const auto status = ReadRange(c, low, high))
+        return *status;
+    c.Print(RangeToDice(low, high));
+    return 0;
+}
+
+// --- stats ------------------------------------------------------------------------------------
+
+template <std::size_t N>
+std::optional<qint32> ListPosition(const std::array<QString, N> &names, const QString &name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i].compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return qint32(i);
+    return std::nullopt;
+}
+
+template <std::size_t N>
+QString OneOf(const std::array<QString, N> &names)
+{
+    return QStringList(names.begin(), names.end()).join(QStringLiteral(", "));
+}
+
+// The counter's table: name, range and value of each statistic, then the pool.
+QString StatValuesText(const StatTable &table)
+{
+    QStringList lines{QStringLiteral("Stat         Range Value")};
+    for (const StatRecord &s : table.Stats)
+        lines << s.Name.leftJustified(12, u' ')
+                     + (QString::number(s.Min) + u'-' + QString::number(s.Max)).rightJustified(6, u' ')
+                     + QString::number(s.Value).rightJustified(6, u' ');
+    lines << PoolCaption(table.PointsToDistribute);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+int Stats(Context &c)
+{
+    const bool random = c.parser.isSet(QStringLiteral("random"));
+    if (random && !c.positional.isEmpty())
+        return c.Usage(QStringLiteral("--random picks the sex, race and class itself; give none of them"));
+    if (!random && c.positional.size() != 3)
+        return c.Usage(QStringLiteral("expected SEX RACE CLASS (or --random), got %1 argument(s)").arg(c.positional.size()));
+    if (!SeedRandom(c))
+        return c.Usage(kBadSeed);
+    qint32 sex = 0, race = 0, charClass = 0;
+    if (random) {
+        // The generator's Randomize draws in this order.
+        sex = RandomBetween(0, 1);
+        race = RandomBetween(0, 6);
+        charClass = RandomBetween(0, 9);
+    } else {
+        const auto s = ListPosition(SexNames, c.positional[0]);
+        const auto r = ListPosition(RaceNames, c.positional[1]);
+        const auto k = ListPosition(ClassNames, c.positional[2]);
+        if (!s)
+            return c.Usage(QStringLiteral("unknown sex \"%1\"; expected %2").arg(c.positional[0], OneOf(SexNames)));
+        if (!r)
+            return c.Usage(QStringLiteral("unknown race \"%1\"; expected one of %2").arg(c.positional[1], OneOf(RaceNames)));
+        if (!k)
+            return c.Usage(QStringLiteral("unknown class \"%1\"; expected one of %2").arg(c.positional[2], OneOf(ClassNames)));
+        sex = *s;
+        race = *r;
+        charClass = *k;
+    }
+    StatTable table;
+    ComputeStatLimits(table, sex, race, charClass);
+    QString text = StatRangesText(table, SexNames[sex], RaceNames[race], ClassNames[charClass]);
+    const bool values = c.parser.isSet(QStringLiteral("values"));
+    if (values) {
+        RandomizeStats(table);
+        text += QStringLiteral("\r\n\r\n") + StatValuesText(table);
+    }
+    if (!c.Json()) {
+        c.Print(text);
+        return 0;
+    }
+    QJsonArray stats;
+    for (const StatRecord &s : table.Stats) {
+        QJsonObject o{{QStringLiteral("name"), s.Name},
+                      {QStringLiteral("min"), s.Min},
+                      {QStringLiteral("max"), s.Max},
+                      {QStringLiteral("bonus"), s.Bonus}};
+        if (values)
+            o.insert(QStringLiteral("value"), s.Value);
+        stats.append(o);
+    }
+    QJsonObject o{{QStringLiteral("sex"), SexNames[sex]},
+                  {QStringLiteral("race"), RaceNames[race]},
+                  {QStringLiteral("class"), ClassNames[charClass]},
+                  {QStringLiteral("stats"), stats}};
+    if (values)
+        o.insert(QStringLiteral("pool"), table.PointsToDistribute);
+    c.PrintJson(o, text);
+    return 0;
+}
+
+// --- weapon -----------------------------------------------------------------------------------
+
+// A value kept with its fraction, to the 15 digits the description shows rather than the
+// binary expansion ("3.142125", not "3.1421249999999996").
+double Shown(double value)
+{
+    return QString::number(value, 'g', 15).toDouble();
+}
+
+QJsonObject WeaponJson(const WeaponRecord &w, const WeaponTables &tables)
+{
+    const ComposedWeapon c = ComposeWeapon(w, tables);
+    return {{QStringLiteral("name"), w.Name},
+            {QStringLiteral("quality"), tables.Quality.Entry(w.Quality).Name},
+            {QStringLiteral("buc"), tables.Buc.Entry(w.BUC).Name},
+            {QStringLiteral("metal"), tables.Metal.Entry(w.Metal).Name},
+            {QStringLiteral("damage"), RangeToDice(c.MinDamage, c.MaxDamage)},
+            {QStringLiteral("minDamage"), c.MinDamage},
+            {QStringLiteral("maxDamage"), c.MaxDamage},
+            {QStringLiteral("fatigueDamage"), RangeToDice(c.MinDamageFatigue, c.MaxDamageFatigue)},
+            {QStringLiteral("minDamageFatigue"), c.MinDamageFatigue},
+            {QStringLiteral("maxDamageFatigue"), c.MaxDamageFatigue},
+            {QStringLiteral("attackBonus"), c.AttackBonus},
+            {QStringLiteral("defence"), c.Defence},
+            {QStringLiteral("criticalBonus"), c.CriticalBonus},
+            {QStringLiteral("damageType"), DamageTypeName(w.DamageType)},
+            {QStringLiteral("speed"), c.Speed},
+            {QStringLiteral("durability"), w.CurDurability},
+            {QStringLiteral("maxDurability"), Shown(c.MaxDurability)},
+            {QStringLiteral("weight"), Shown(c.Weight)},
+            {QStringLiteral("reqStr"), w.ReqStr},
+            {QStringLiteral("reqDex"), w.ReqDex},
+            {QStringLiteral("reqLev"), c.ReqLev},
+            {QStringLiteral("hands"), w.Hands},
+            {QStringLiteral("price"), Shown(c.Price)}};
+}
+
+int Weapon(Context &c)
+{
+    if (!c.positional.isEmpty())
+        return c.Usage(QStringLiteral("weapon takes no arguments, got \"%1\"").arg(c.positional.join(u' ')));
+    qint32 count = 1;
+    if (c.parser.isSet(QStringLiteral("count"))) {
+        bool ok = false;
+        count = c.parser.value(QStringLiteral("count")).toInt(&ok);
+        if (!ok || count < 1 || count > kMostWeapons)
+            return c.Usage(QStringLiteral("--count expects a whole number from 1 to %1").arg(kMostWeapons));
+    }
+    const QString folder = c.parser.isSet(QStringLiteral("data")) ? c.parser.value(QStringLiteral("data")) : ProgramFolder();
+    if (!QFileInfo(folder).isDir())
+        return c.Usage(QStringLiteral("--data expects a folder holding weapon.ini, quality.ini, buc.ini and metal.ini; "
+                                      "\"%1\" is none").arg(QDir::toNativeSeparators(folder)));
+    if (!SeedRandom(c))
+        return c.Usage(kBadSeed);
+    const WeaponTables tables = LoadWeaponTables(folder);
+    if (tables.Weapons.IsEmpty())
+        return c.Fail(NewWeaponText(tables));
+    for (qint32 i = 0; i < count; ++i) {
+        const WeaponRecord weapon = GenerateWeapon(tables);
+        const QString text = DescribeWeapon(weapon, tables);
+        if (c.Json()) {
+            c.PrintJson(WeaponJson(weapon, tables), text);
+        } else {
+            if (i > 0)
+                c.out << '\n';
+            c.Print(text);
+        }
+    }
+    return 0;
+}
+
+// --- align ------------------------------------------------------------------------------------
+
+// The meter's own file when the user has one, else the questionnaire shipped with the program.
+QString DefaultQuestionFile()
+{
+    const QString own = MapProfilePath(QStringLiteral("c:\\questions.ini"));
+    return QFileInfo::exists(own) ? own : ProgramFolder() + QStringLiteral("/questions.ini");
+}
+
+void PrintQuestion(const Context &c, const QuestionTable &table, qint32 n)
+{
+    const QuestionRecord &q = table.Slot(n);
+    QString text = QStringLiteral("%1 of %2\r\n").arg(n).arg(table.Count) + q.Question;
+    for (int j = 1; j <= 4; ++j)
+        text += QStringLiteral("\r\n%1.) ").arg(j) + q.Answer(j).Text;
+    c.Print(text);
+}
+
+// The answer to question n typed on in: 1 to 4, asked again after anything else; 0 at the input's end.
+int AskAnswer(const Context &c)
+{
+    QString line;
+    for (;;) {
+        c.out << QStringLiteral("Answer (1-4): ");
+        c.out.flush();
+        if (!c.in.readLineInto(&line))
+            return 0;
+        const QString t = line.trimmed();
+        if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'4')
+            return t[0].unicode() - u'0';
+        c.out << QStringLiteral("Please answer 1, 2, 3 or 4.") << '\n';
+    }
+}
+
+int Align(Context &c)
+{
+    if (c.positional.size() > 1)
+        return c.Usage(QStringLiteral("expected at most one question file, got %1").arg(c.positional.size()));
+    const QString file = c.positional.isEmpty() ? DefaultQuestionFile() : c.positional[0];
+    QList<int> answers;
+    const bool given = c.parser.isSet(QStringLiteral("answers"));
+    if (given) {
+        for (const QString &a : c.parser.value(QStringLiteral("answers")).split(u',')) {
+            const QString t = a.trimmed();
+            if (t.size() != 1 || t[0] < u'1' || t[0] > u'4')
+                return c.Usage(QStringLiteral("--answers expects numbers 1 to 4 separated by commas, got \"%1\"").arg(a));
+            answers << t[0].unicode() - u'0';
+        }
+    }
+    const QString path = MapProfilePath(file);
+    if (!QFileInfo(path).isFile())
+        return c.Fail(QStringLiteral("no question file \"%1\"").arg(QDir::toNativeSeparators(path)));
+    QuestionTable table;
+    ReadQuestionFile(file, table);
+    if (table.Count < 1)
+        return c.Fail(QStringLiteral("\"%1\" holds no questions to ask").arg(QDir::toNativeSeparators(path)));
+    if (given && answers.size() != table.Count)
+        return c.Usage(QStringLiteral("the questionnaire has %1 questions, --answers gives %2").arg(table.Count).arg(answers.size()));
+
+    AlignmentScores scores;
+    for (qint32 n = 1; n <= table.Count; ++n) {
+        int answer = 0;
+        if (given) {
+            answer = answers[n - 1];
+        } else {
+            PrintQuestion(c, table, n);
+            answer = AskAnswer(c);
+            if (answer == 0) {
+                c.out << '\n';
+                return c.Fail(QStringLiteral("the input ended before the last answer"));
+            }
+            c.out << '\n';
+        }
+        const QString &code = table.Slot(n).Answer(answer).Value;
+        // The meter says "error" and goes on; so does this.
+        if (!ScoreAnswer(scores, code))
+            c.err << kProgram << QStringLiteral(": error: question %1, answer %2 has the code \"%3\", which counts for nothing")
+                                     .arg(n).arg(answer).arg(code)
+                  << '\n';
+    }
+    c.out << QStringLiteral("Result : ") << AlignmentName(scores) << '\n'
+          << QStringLiteral("Good: %1\nEvil: %2\nLaw: %3\nChaos: %4").arg(scores.Good).arg(scores.Evil).arg(scores.Law).arg(scores.Chaos)
+          << '\n';
+    return 0;
+}
+
+// --- check ------------------------------------------------------------------------------------
+
+int Check(Context &c)
+{
+    if (c.positional.isEmpty())
+        return c.Usage(QStringLiteral("check needs question files or weapon data folders to check"));
+    bool clean = true;
+    for (const QString &arg : std::as_const(c.positional)) {
+        const QList<DataProblem> problems = CheckDataPath(arg);
+        bool fileClean = true;
+        for (const DataProblem &p : std::as_const(problems)) {
+            c.out << ProblemLine(p) << '\n';
+            fileClean = fileClean && p.note;
+        }
+        if (fileClean)
+            c.out << arg << QStringLiteral(": OK") << '\n';
+        clean = clean && fileClean;
+    }
+    return clean ? 0 : 1;
+}
+
+// --- the commands -----------------------------------------------------------------------------
+
+struct Command {
+    QString name;
+    QString arguments; // for the usage line
+    QString summary;
+    QString brief; // for the program's list of commands
+    std::function<void(QCommandLineParser &)> options;
+    std::function<int(Context &)> run;
+    bool negativeNumbers = false; // positional arguments such as "-3" are numbers, not options
+};
+
+const std::vector<Command> &Commands()
+{
+    static const std::vector<Command> commands{
+        {QStringLiteral("roll"), QStringLiteral("EXPR"),
+         QStringLiteral("Rolls dice given as nDs+b (3D6+2, 2d4-3, 1d6, d20) and prints the dice roller's text."),
+         QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20"),
+         [](QCommandLineParser &p) {
+             p.addPositionalArgument(QStringLiteral("EXPR"), QStringLiteral("n dice of s sides plus or minus bonus b, each at most 999."));
+             p.addOptions({kSeed, kJson});
+         },
+         Roll, true},
+        {QStringLiteral("reverse"), QStringLiteral("LOW HIGH"),
+         QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line."),
+         QStringLiteral("Dice whose totals run from LOW to HIGH"),
+         [](QCommandLineParser &p) {
+             p.addPositionalArgument(QStringLiteral("LOW"), QStringLiteral("The lowest total."));
+             p.addPositionalArgument(QStringLiteral("HIGH"), QStringLiteral("The highest total."));
+             p.addOption(kJson);
+         },
+         Reverse, true},
+        {QStringLiteral("dice"), QStringLiteral("LOW HIGH"),
+         QStringLiteral("Prints the dice notation for LOW to HIGH alone, as the weapon description writes it "
+                        "(an empty line when there is none)."),
+         QStringLiteral("The dice notation alone"),
+         [](QCommandLineParser &p) {
+             p.addPositionalArgument(QStringLiteral("LOW"), QStringLiteral("The lowest total."));
+             p.addPositionalArgument(QStringLiteral("HIGH"), QStringLiteral("The highest total."));
+         },
+         Dice, true},
+        {QStringLiteral("stats"), QStringLiteral("SEX RACE CLASS"),
+         QStringLiteral("Prints the stats range generator's ranges for a sex, race and class.\n"
+                        "Sexes: %1\nRaces: %2\nClasses: %3")
+             .arg(OneOf(SexNames), OneOf(RaceNames), OneOf(ClassNames)),
+         QStringLiteral("Stat ranges; --values draws the stats"),
+         [](QCommandLineParser &p) {
+             p.addPositionalArgument(QStringLiteral("SEX"), QStringLiteral("Male or Female (any letter case)."));
+             p.addPositionalArgument(QStringLiteral("RACE"), QStringLiteral("One of the races."));
+             p.addPositionalArgument(QStringLiteral("CLASS"), QStringLiteral("One of the classes."));
+             p.addOption({QStringLiteral("values"), QStringLiteral("Adds one draw of the secondary stats and the points left.")});
+             p.addOption({QStringLiteral("random"), QStringLiteral("Picks sex, race and class at random.")});
+             p.addOptions({kSeed, kJson});
+         },
+         Stats},
+        {QStringLiteral("weapon"), QString(), QStringLiteral("Prints random weapons, described as the weapon generator does."),
+         QStringLiteral("Random weapons"),
+         [](QCommandLineParser &p) {
+             p.addOption({QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
+                          QStringLiteral("N")});
+             p.addOption({QStringLiteral("data"),
+                          QStringLiteral("The folder with weapon.ini, quality.ini, buc.ini and metal.ini "
+                                         "(default: the program's folder)."),
+                          QStringLiteral("DIR")});
+             p.addOptions({kSeed, kJson});
+         },
+         Weapon},
+        {QStringLiteral("align"), QStringLiteral("[FILE]"),
+         QStringLiteral("Asks the alignment questionnaire on the terminal, or takes the answers given, and prints the "
+                        "alignment and the four scores."),
+         QStringLiteral("The alignment questionnaire"),
+         [](QCommandLineParser &p) {
+             p.addPositionalArgument(QStringLiteral("FILE"),
+                                     QStringLiteral("The question file (default: the alignment meter's, else the one "
+                                                    "shipped with the program)."),
+                                     QStringLiteral("[FILE]"));
+             p.addOption({QStringLiteral("answers"), QStringLiteral("One answer (1 to 4) per question, separated by commas."),
+                          QStringLiteral("LIST")});
+         },
+         Align},
+        {QStringLiteral("check"), QStringLiteral("PATH..."),
+         QStringLiteral("Checks question files and weapon data folders and lists every problem with file, section and "
+                        "key. Exits with 1 when it found a problem, 0 when all is clean."),
+         QStringLiteral("Finds problems in data files"),
+         [](QCommandLineParser &p) {
+             p.addPositionalArgument(QStringLiteral("PATH"),
+                                     QStringLiteral("A question file, a weapon data folder, or one of its four files."),
+                                     QStringLiteral("PATH..."));
+         },
+         Check},
+    };
+    return commands;
+}
+
+QString ProgramHelp()
+{
+    QString text = QStringLiteral("Usage: %1 COMMAND [options] [arguments]\n\n"
+                                  "The Tamberlyn Utilities on the command line.\n\nCommands:\n")
+                       .arg(kProgram);
+    for (const Command &cmd : Commands())
+        text += QStringLiteral("  %1 %2\n").arg((cmd.name + u' ' + cmd.arguments).leftJustified(24, u' '), cmd.brief);
+    text += QStringLiteral("\nOptions:\n  -h, --help     Shows this help.\n  -v, --version  Shows the version.\n\n"
+                           "Run '%1 COMMAND --help' for a command's arguments and options.\n"
+                           "Randomness is seeded from the clock unless --seed N is given.\n")
+                .arg(kProgram);
+    return text;
+}
+
+// Arguments such as "-3" would be read as options; they are hidden from the parser behind a mark
+// and given back in place among the positional arguments. An option's value stays as it is.
+QStringList HideNegativeNumbers(const QStringList &args, QStringList &hidden)
+{
+    static const QRegularExpression negative(QStringLiteral("^-[0-9.]"));
+    QStringList result;
+    bool optionValue = false;
+    bool ended = false;
+    for (const QString &a : args) {
+        if (!ended && !optionValue && negative.match(a).hasMatch()) {
+            result << QStringLiteral("\x1f%1").arg(hidden.size());
+            hidden << a;
+            continue;
+        }
+        result << a;
+        ended = ended || a == u"--";
+        optionValue = false;
+        if (!ended && a.startsWith(u'-') && !a.contains(u'=')) {
+            const QString name = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
+            // An option that takes a value claims the next argument, "--seed -1" included.
+            optionValue = name == u"seed" || name == u"count" || name == u"data" || name == u"answers";
+        }
+    }
+    return result;
+}
+
+int RunCommand(const Command &cmd, const QStringList &rest, QTextStream &out, QTextStream &err, QTextStream &in)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(cmd.summary);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    parser.addOption(help);
+    cmd.options(parser);
+
+    const QString usage = QStringLiteral("Usage: %1 %2 [options]%3")
+                              .arg(kProgram, cmd.name, cmd.arguments.isEmpty() ? QString() : u' ' + cmd.arguments);
+    QStringList hidden;
+    QStringList args = QStringList{kProgram + u' ' + cmd.name} + rest;
+    if (cmd.negativeNumbers)
+        args = HideNegativeNumbers(args, hidden);
+    Context c{out, err, in, parser, {}, usage};
+    if (!parser.parse(args))
+        return c.Usage(QStringLiteral("%1: %2").arg(cmd.name, parser.errorText()));
+    if (parser.isSet(help)) {
+        // The parser's own usage line names the program as started; ours names the command.
+        QString text = parser.helpText();
+        out << usage << text.mid(text.indexOf(u'\n'));
+        return 0;
+    }
+    for (QString p : parser.positionalArguments()) {
+        if (p.startsWith(u'\x1f'))
+            p = hidden.value(p.mid(1).toInt());
+        c.positional << p;
+    }
+    return cmd.run(c);
+}
+} // namespace
+
+int RunCli(const QStringList &args, QTextStream &out, QTextStream &err, QTextStream &in)
+{
+    const QString first = args.value(1);
+    int code = 0;
+    if (args.size() < 2) {
+        err << kProgram << QStringLiteral(": no command given") << '\n' << ProgramHelp();
+        code = kUsageError;
+    } else if (first == u"-h" || first == u"--help" || first == u"help") {
+        if (args.size() > 2)
+            return RunCli({args[0], args[2], QStringLiteral("--help")}, out, err, in);
+        out << ProgramHelp();
+    } else if (first == u"-v" || first == u"--version") {
+        out << kProgram << u' ' << QStringLiteral(TAMBERLYN_VERSION) << '\n';
+    } else {
+        const auto &commands = Commands();
+        const auto it = std::find_if(commands.begin(), commands.end(), [&](const Command &c) { return c.name == first; });
+        if (it == commands.end()) {
+            err << kProgram << QStringLiteral(": unknown command \"%1\"; expected one of roll, reverse, dice, stats, "
+                                              "weapon, align, check\nRun '%2 --help' for more.")
+                                   .arg(first, kProgram)
+                << '\n';
+            code = kUsageError;
+        } else {
+            code = RunCommand(*it, args.mid(2), out, err, in);
+        }
+    }
+    out.flush();
+    err.flush();
+    return code;
+}
+
+} // namespace tamberlyn

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tamberlyn {
+
+// One fault of a data file, where it lies: section and key are empty when the fault is the
+// file's as a whole (or the section's). A note is something the program accepts but a reader
+// may not expect, such as a damage type that reads as "Universal"; it is no fault.
+struct DataProblem {
+    QString file;
+    QString section;
+    QString key;
+    QString message;
+    bool note = false;
+};
+
+// "file: [SECTION] key: message", the parts that are known, "note: " before a note's message.
+QString ProblemLine(const DataProblem &problem);
+
+// A question file as the alignment meter reads it: "items" of HEAD (a number, at most 100,
+// matching the question sections present), every section up to "items" with its question and
+// four answers (texts of at most 254 characters, answer codes the meter knows).
+QList<DataProblem> CheckQuestionFile(const QString &file);
+
+// A weapon data folder: "weapon.ini" with its weapons, and the LEVEL entries of "quality.ini",
+// "buc.ini" and "metal.ini". Numbers must be numbers, names at most 254 characters long,
+// minimum damages at most the maximums, percentages above 0. Damage types outside 0 to 2 are
+// noted: they read as "Universal", as the shipped weapons use them.
+QList<DataProblem> CheckWeaponFolder(const QString &folder);
+
+// Whatever path names: a folder is a weapon data folder; a file is checked as the weapon data file
+// its name says ("weapon.ini", "quality.ini", "buc.ini", "metal.ini"), else as what its sections
+// show (QUESTION_…, WEAPON…, LEVEL…), else as a question file.
+QList<DataProblem> CheckDataPath(const QString &path);
+
+} // namespace tamberlyn

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cli/Cli.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <ostream>
+
+// Lets failing expectations show texts as texts, one line of a list per line.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &lines, std::ostream *os)
+{
+    for (const QString &line : lines)
+        *os << "\n  \"" << line.toStdString() << '"';
+}
+
+namespace tamberlyn::test {
+
+// What one run of the command-line core printed, and its exit status.
+struct CliResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the core as "tamberlyn-cli args...", with input as what the user types.
+inline CliResult RunCliWith(const QStringList &args, QString input = {})
+{
+    CliResult r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    QTextStream in(&input);
+    r.code = RunCli(QStringList{QStringLiteral("tamberlyn-cli")} + args, out, err, in);
+    return r;
+}
+
+inline QString Fixture(const QString &name)
+{
+    return QStringLiteral(TAMBERLYN_TEST_DATA "/fixtures/") + name;
+}
+
+} // namespace tamberlyn::test

@@ -1,0 +1,241 @@
+#include "CliRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamberlyn;
+using namespace tamberlyn::test;
+
+namespace {
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A copy of a clean fixture with one line changed; the check must name exactly that fault.
+struct Fault {
+    const char *file; // in the copy of the weapon folder, or the question file
+    QByteArray from;
+    QByteArray to;
+    QStringList expected; // after the file's path
+};
+
+class CheckTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    // The weapon fixture folder copied, with from replaced by to (first time only) in file.
+    QString WeaponFolder(const QString &file = {}, const QByteArray &from = {}, const QByteArray &to = {})
+    {
+        const QString folder = dir.path() + QStringLiteral("/weapons");
+        QDir().mkpath(folder);
+        for (const char *name : {"weapon.ini", "quality.ini", "buc.ini", "metal.ini"}) {
+            QByteArray bytes = ReadAll(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
+            if (file == QLatin1String(name)) {
+                const qsizetype at = bytes.indexOf(from);
+                EXPECT_GE(at, 0) << from.toStdString();
+                bytes.replace(at, from.size(), to);
+            }
+            WriteAll(folder + u'/' + QLatin1String(name), bytes);
+        }
+        return folder;
+    }
+
+    QString QuestionFile(const QByteArray &from = {}, const QByteArray &to = {})
+    {
+        QByteArray bytes = ReadAll(Fixture(QStringLiteral("clean-questions.ini")));
+        if (!from.isEmpty()) {
+            EXPECT_TRUE(bytes.contains(from)) << from.toStdString();
+            bytes.replace(from, to);
+        }
+        const QString path = dir.path() + QStringLiteral("/questions.ini");
+        WriteAll(path, bytes);
+        return path;
+    }
+};
+
+QStringList Lines(const QString &out) { return out.split(u'\n', Qt::SkipEmptyParts); }
+} // namespace
+
+TEST_F(CheckTest, CleanFilesAndFoldersPassWithStatusZero)
+{
+    const QString folder = WeaponFolder();
+    const QString questions = QuestionFile();
+    const CliResult r = RunCliWith({"check", questions, folder, folder + "/metal.ini"});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_EQ(Lines(r.out), (QStringList{questions + ": OK", folder + ": OK", folder + "/metal.ini: OK"}));
+    EXPECT_TRUE(r.err.isEmpty());
+}
+
+TEST_F(CheckTest, TheShippedDataIsClean)
+{
+    const CliResult r = RunCliWith({"check", TAMBERLYN_PROGRAM_DIR, TAMBERLYN_PROGRAM_DIR "/questions.ini"});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+}
+
+TEST_F(CheckTest, EachQuestionFaultIsNamedWithSectionAndKey)
+{
+    const QString longText(300, u'x');
+    const Fault faults[] = {
+        {"", "items=2", "items=1", {"[HEAD] items: is 1 but the file holds 2 question sections"}},
+        {"", "items=2", "items=two", {"[HEAD] items: \"two\" is not a number"}},
+        {"", "items=2", "items=", {"[HEAD] items: \"\" is not a number"}},
+        {"", "[HEAD]\nitems=2\n", "", {"[HEAD] missing section"}},
+        {"", "[QUESTION_002]", "[QUESTION_003]", {"[QUESTION_002] missing section"}},
+        {"", "ansvertext_3=Call the guard.\n", "", {"[QUESTION_001] ansvertext_3: missing key"}},
+        {"", "ansvervalue_2=C\n", "ansvervalue_2=X\n",
+         {"[QUESTION_002] ansvervalue_2: \"X\" is not an answer code (G, E, L, C, LG, LE, CG, CE, N, GEN, LCN, NUL, R)"}},
+        {"", "question=A stranger asks for bread.", "question=" + longText.toLatin1(),
+         {"[QUESTION_001] question: text of 300 characters; the program reads only the first 254"}},
+    };
+    for (const Fault &f : faults) {
+        SCOPED_TRACE(f.to.toStdString());
+        const QString path = QuestionFile(f.from, f.to);
+        const CliResult r = RunCliWith({"check", path});
+        EXPECT_EQ(r.code, 1);
+        QStringList expected;
+        for (const QString &line : f.expected)
+            expected << path + ": " + line;
+        EXPECT_EQ(Lines(r.out), expected);
+    }
+}
+
+TEST_F(CheckTest, TheMetersOwnFaultyCodeIsFound)
+{
+    const QString path = Fixture("three-questions.ini");
+    const CliResult r = RunCliWith({"check", path});
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(Lines(r.out).size(), 1);
+    EXPECT_TRUE(r.out.startsWith(path + ": [QUESTION_002] ansvervalue_2: \"g\" is not an answer code")) << r.out.toStdString();
+}
+
+TEST_F(CheckTest, MoreThanAHundredQuestionsIsAFault)
+{
+    QByteArray text = "[HEAD]\nitems=101\n";
+    for (int n = 1; n <= 101; ++n) {
+        text += QStringLiteral("[QUESTION_%1]\nquestion=Q\n").arg(n, 3, 10, QChar(u'0')).toLatin1();
+        for (int j = 1; j <= 4; ++j)
+            text += QStringLiteral("ansvertext_%1=A\nansvervalue_%1=N\n").arg(j).toLatin1();
+    }
+    const QString path = dir.path() + "/many.ini";
+    WriteAll(path, text);
+    const CliResult r = RunCliWith({"check", path});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.out), QStringList{path + ": [HEAD] items: is 101, more than the 100 questions the meter holds"});
+}
+
+TEST_F(CheckTest, EachWeaponFaultIsNamedWithSectionAndKey)
+{
+    const QByteArray longName(255, 'n');
+    const Fault faults[] = {
+        {"weapon.ini", "MinDamage=3", "MinDamage=9", {"weapon.ini: [WEAPON001] MinDamage: 9 is above MaxDamage (8)"}},
+        {"weapon.ini", "MinDamageFatigue=2", "MinDamageFatigue=3",
+         {"weapon.ini: [WEAPON001] MinDamageFatigue: 3 is above MaxDamageFatigue (2)"}},
+        {"weapon.ini", "Speed=4", "Speed=fast", {"weapon.ini: [WEAPON001] Speed: \"fast\" is not a number"}},
+        {"weapon.ini", "Weight=12", "Weight=1e99", {"weapon.ini: [WEAPON001] Weight: \"1e99\" is not a number"}},
+        {"weapon.ini", "Hands=2", "Hands=9999999999", {"weapon.ini: [WEAPON001] Hands: 9999999999 does not fit in 32 bits"}},
+        {"weapon.ini", "BasePrice=120\n", "", {"weapon.ini: [WEAPON001] BasePrice: missing key"}},
+        {"weapon.ini", "Name=Battle Axe", "Name=" + longName,
+         {"weapon.ini: [WEAPON001] Name: text of 255 characters; the program reads only the first 254"}},
+        {"weapon.ini", "items=1", "items=2",
+         {"weapon.ini: [HEAD] items: is 2 but the file holds 1 weapon sections", "weapon.ini: [WEAPON002] missing section"}},
+        {"weapon.ini", "items=1", "items=2000000000",
+         {"weapon.ini: [HEAD] items: is 2000000000 but the file holds 1 weapon sections",
+          "weapon.ini: [WEAPON002] missing section", "weapon.ini: [WEAPON003] missing section",
+          "weapon.ini: [WEAPON004] missing section", "weapon.ini: [WEAPON005] missing section",
+          "weapon.ini: [WEAPON006] missing section", "weapon.ini: [WEAPON007] missing section",
+          "weapon.ini: [WEAPON008] missing section", "weapon.ini: [WEAPON009] missing section",
+          "weapon.ini: [WEAPON010] missing section", "weapon.ini: [WEAPON011] missing section",
+          "weapon.ini: 1999999989 more weapon sections up to WEAPON2000000000 are missing"}},
+        {"weapon.ini", "items=1", "items=0",
+         {"weapon.ini: [HEAD] items: is 0 but the file holds 1 weapon sections" , "weapon.ini: [HEAD] items: is 0: no weapon to choose from"}},
+        {"quality.ini", "Weight=110", "Weight=0", {"quality.ini: [LEVEL1] Weight: percentage of 0; it must be above 0"}},
+        {"buc.ini", "Price=100", "Price=-5", {"buc.ini: [LEVEL1] Price: percentage of -5; it must be above 0"}},
+        {"buc.ini", "CriticalBonus=1", "CriticalBonus=one", {"buc.ini: [LEVEL1] CriticalBonus: \"one\" is not a number"}},
+        {"metal.ini", "[LEVEL8]", "[LEVEL9]", {"metal.ini: [LEVEL8] missing section"}},
+    };
+    for (const Fault &f : faults) {
+        SCOPED_TRACE(std::string(f.file) + ": " + f.to.toStdString());
+        const QString folder = WeaponFolder(QLatin1String(f.file), f.from, f.to);
+        const CliResult r = RunCliWith({"check", folder});
+        EXPECT_EQ(r.code, 1);
+        QStringList expected;
+        for (const QString &line : f.expected)
+            expected << folder + u'/' + line;
+        EXPECT_EQ(Lines(r.out), expected);
+        // One file alone says the same.
+        EXPECT_EQ(Lines(RunCliWith({"check", folder + u'/' + QLatin1String(f.file)}).out), expected);
+    }
+}
+
+TEST_F(CheckTest, AnUnlistedDamageTypeIsNotedButPasses)
+{
+    const QString folder = WeaponFolder(QStringLiteral("weapon.ini"), "DamageType=1", "DamageType=5");
+    const CliResult r = RunCliWith({"check", folder});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Lines(r.out), (QStringList{folder + "/weapon.ini: [WEAPON001] DamageType: note: 5 is outside 0 to 2 "
+                                                  "(Piercing, Slashing, Blunt) and reads as \"Universal\"",
+                                         folder + ": OK"}));
+}
+
+TEST_F(CheckTest, MissingFilesAndPathsAreProblems)
+{
+    const QString folder = WeaponFolder();
+    QFile::remove(folder + "/buc.ini");
+    CliResult r = RunCliWith({"check", folder});
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(Lines(r.out).size(), 1);
+    EXPECT_TRUE(r.out.startsWith(folder + "/buc.ini: cannot be read: ")) << r.out.toStdString();
+
+    r = RunCliWith({"check", dir.path() + "/nothing.ini", QuestionFile()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.out), (QStringList{dir.path() + "/nothing.ini: no such file or folder", QuestionFile() + ": OK"}));
+
+    // Bytes that are no profile file at all give problems, not a crash.
+    const QString junk = dir.path() + "/junk.ini";
+    static const char bytes[] = "\0\xff\xfe[[[\n=\n";
+    WriteAll(junk, QByteArray(bytes, sizeof bytes - 1));
+    r = RunCliWith({"check", junk});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.out), QStringList{junk + ": [HEAD] missing section"});
+}
+
+TEST_F(CheckTest, FilesWithOtherNamesAreCheckedAsWhatTheirSectionsShow)
+{
+    const QString folder = WeaponFolder(QStringLiteral("metal.ini"), "Price=150", "Price=0");
+    const struct {
+        const char *source;
+        const char *copy;
+        QString expected;
+    } cases[] = {
+        {"weapon.ini", "my-weapons.ini", QStringLiteral("OK")},
+        {"quality.ini", "my-qualities.ini", QStringLiteral("OK")},
+        // Eight levels are metals: the fault on the first level shows it was read as such.
+        {"metal.ini", "old-metal.ini", QStringLiteral("[LEVEL1] Price: percentage of 0; it must be above 0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.copy);
+        const QString copy = dir.path() + u'/' + QLatin1String(c.copy);
+        ASSERT_TRUE(QFile::copy(folder + u'/' + QLatin1String(c.source), copy));
+        const QStringList lines = Lines(RunCliWith({"check", copy}).out);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), copy + ": " + c.expected);
+    }
+    // Cut to five levels, they read as a quality file: the one fault, no missing sections.
+    QByteArray five = ReadAll(folder + "/metal.ini");
+    five.truncate(five.indexOf("[LEVEL6]"));
+    WriteAll(dir.path() + "/five.ini", five);
+    EXPECT_EQ(Lines(RunCliWith({"check", dir.path() + "/five.ini"}).out).size(), 1);
+}

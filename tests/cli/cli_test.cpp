@@ -1,0 +1,425 @@
+#include "CliRun.h"
+
+#include "dice/DiceRoll.h"
+#include "shell/mdlDeclars.h"
+#include "shell/modIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamberlyn;
+using namespace tamberlyn::test;
+
+namespace {
+// The generator's text for its first selection, as the stats window tests show it.
+const QString kWorkedExample = QStringLiteral("Male Human Warrior\n"
+                                              "Stats        Min  Max  Bon\n"
+                                              "Strength      11   29   +2\n"
+                                              "Agility        5   25     \n"
+                                              "Constitution  11   29   +2\n"
+                                              "Wisdom         1   19   -2\n"
+                                              "Inteligence    2   23   -1\n"
+                                              "Magic          2   23   -1\n"
+                                              "Charisma       8   27   +1\n"
+                                              "Perception     1   19   -2\n"
+                                              "Luck           8   27   +1\n");
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale::c()); }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+};
+
+QJsonObject JsonOf(const QString &line)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return doc.object();
+}
+} // namespace
+
+TEST_F(CliTest, RollPrintsTheRollersTextWithNormalisedBoxes)
+{
+    const struct {
+        QStringList args;
+        const char *dice; // the first four lines
+        qint32 low, high;
+    } cases[] = {
+        {{"1D6+1"}, "Dice:    1D6 +1\nRange:   2 to 7\nAverage: 4.5\n\n", 2, 7},
+        {{"3d1"}, "Dice:    3D1\nRange:   3 to 3\nAverage: 3\n\n", 3, 3},
+        {{"d20"}, "Dice:    1D20\nRange:   1 to 20\nAverage: 10.5\n\n", 1, 20},
+        {{"2d4-3"}, "Dice:    2D4 -3\nRange:   -1 to 5\nAverage: 2\n\n", -1, 5},
+        {{"3D8", "-3"}, "Dice:    3D8 -3\nRange:   0 to 21\nAverage: 10.5\n\n", 0, 21},
+        {{"007d06", "+", "05"}, "Dice:    7D6 +5\nRange:   12 to 47\nAverage: 29.5\n\n", 12, 47},
+        {{"0d0+0"}, "Dice:    1D1\nRange:   1 to 1\nAverage: 1\n\n", 1, 1},
+        {{"999d999-999"}, "Dice:    999D999 -999\nRange:   0 to 997002\nAverage: 498501\n\n", 0, 997002},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = RunCliWith(QStringList{QStringLiteral("roll")} + c.args);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        ASSERT_TRUE(r.out.startsWith(QLatin1String(c.dice))) << r.out.toStdString();
+        const auto m = QRegularExpression(QStringLiteral("\nResult of roll: (-?\\d+)\n$")).match(r.out);
+        ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
+        EXPECT_GE(m.captured(1).toInt(), c.low);
+        EXPECT_LE(m.captured(1).toInt(), c.high);
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+}
+
+TEST_F(CliTest, RollDrawsAsTheRollerDoesFromTheSeed)
+{
+    mdlDeclars::RandomSource.Seed(42);
+    const DiceRoll roll{3, 6, 2};
+    const QString expected = DiceRollText(roll, DrawDice(roll)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(RunCliWith({"roll", "3d6+2", "--seed", "42"}).out, expected + u'\n');
+    EXPECT_EQ(RunCliWith({"roll", "--seed=42", "3d6+2"}).out, expected + u'\n');
+}
+
+TEST_F(CliTest, TheSameSeedRepeatsARunAndOthersVary)
+{
+    const QList<QStringList> commands = {
+        {"roll", "10d100"},
+        {"stats", "--random", "--values"},
+        {"weapon", "--count", "3"},
+        {"weapon", "--count", "2", "--data", Fixture("weapons")},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const CliResult first = RunCliWith(command + QStringList{"--seed", "7"});
+        ASSERT_EQ(first.code, 0) << first.err.toStdString();
+        EXPECT_EQ(RunCliWith(command + QStringList{"--seed", "7"}).out, first.out);
+        QSet<QString> outputs;
+        for (int seed = 0; seed < 8; ++seed)
+            outputs.insert(RunCliWith(command + QStringList{"--seed", QString::number(seed)}).out);
+        EXPECT_GT(outputs.size(), 1);
+    }
+}
+
+TEST_F(CliTest, RollJsonHoldsTheTextAndItsParts)
+{
+    const CliResult plain = RunCliWith({"roll", "2d4-3", "--seed", "3"});
+    const CliResult json = RunCliWith({"roll", "2d4-3", "--seed", "3", "--json"});
+    ASSERT_EQ(json.code, 0);
+    ASSERT_EQ(json.out.count(u'\n'), 1) << "one compact object per line";
+    const QJsonObject o = JsonOf(json.out);
+    EXPECT_EQ(o.value("text").toString() + u'\n', plain.out);
+    EXPECT_EQ(o.value("dice").toInt(), 2);
+    EXPECT_EQ(o.value("sides").toInt(), 4);
+    EXPECT_EQ(o.value("bonus").toInt(), -3);
+    EXPECT_EQ(o.value("lowest").toInt(), -1);
+    EXPECT_EQ(o.value("highest").toInt(), 5);
+    EXPECT_EQ(o.value("average").toDouble(), 2.0);
+    EXPECT_EQ(o.value("result").toInt(), o.value("roll").toInt() - 3);
+    EXPECT_TRUE(plain.out.endsWith(QStringLiteral("Result of roll: %1\n").arg(o.value("result").toInt())));
+}
+
+TEST_F(CliTest, ReverseAndDicePrintTheDiceReverseLineAndTheNotation)
+{
+    const struct {
+        const char *low, *high, *reverse, *dice;
+    } cases[] = {
+        {"1", "6", "1D6  Chk: 1 - 6", "1D6"},
+        {"3", "8", "1D6+2 Chk: 3 - 8", "1D6+2"},
+        {"0", "10", "2D6-2 Chk: 0 - 10", "2D6-2"},
+        {"-5", "-2", "1D4-6 Chk: -5 - -2", "1D4-6"},
+        {"6", "1", "Err1", ""},
+        {"50", "55", "Err2", ""},
+        {"5", "5", "5", "5"},
+        {"2.5", "6", "2D3  Chk: 2 - 6", "2D3"}, // 2.5 rounds to the even 2
+        {" 1e0 ", "6E0", "1D6  Chk: 1 - 6", "1D6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.low) + " " + c.high);
+        const CliResult reverse = RunCliWith({"reverse", c.low, c.high});
+        EXPECT_EQ(reverse.code, 0) << reverse.err.toStdString();
+        EXPECT_EQ(reverse.out, QLatin1String(c.reverse) + u'\n');
+        const CliResult dice = RunCliWith({"dice", c.low, c.high});
+        EXPECT_EQ(dice.code, 0) << dice.err.toStdString();
+        EXPECT_EQ(dice.out, QLatin1String(c.dice) + u'\n');
+    }
+}
+
+TEST_F(CliTest, ReverseJsonNamesTheDiceWhenThereAreAny)
+{
+    QJsonObject o = JsonOf(RunCliWith({"reverse", "-3", "2", "--json"}).out);
+    EXPECT_EQ(o.value("text").toString(), QStringLiteral("1D6-4 Chk: -3 - 2"));
+    EXPECT_EQ(o.value("notation").toString(), QStringLiteral("1D6-4"));
+    EXPECT_EQ(o.value("dice").toInt(), 1);
+    EXPECT_EQ(o.value("sides").toInt(), 6);
+    EXPECT_EQ(o.value("bonus").toInt(), -4);
+    o = JsonOf(RunCliWith({"reverse", "8", "3", "--json"}).out);
+    EXPECT_EQ(o.value("text").toString(), QStringLiteral("Err1"));
+    EXPECT_FALSE(o.contains("notation"));
+}
+
+TEST_F(CliTest, StatsPrintsTheGeneratorsElevenLinesForNamesInAnyCase)
+{
+    const CliResult r = RunCliWith({"stats", "male", "HUMAN", "Warrior"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kWorkedExample);
+    EXPECT_TRUE(RunCliWith({"stats", "Female", "drakeling", "mentant"}).out.startsWith("Female Drakeling Mentant\n"));
+}
+
+TEST_F(CliTest, StatsValuesDrawTheCounterWithinTheLimitsAndThePool)
+{
+    const CliResult r = RunCliWith({"stats", "Male", "Human", "Warrior", "--values", "--seed", "11"});
+    ASSERT_EQ(r.code, 0);
+    ASSERT_TRUE(r.out.startsWith(kWorkedExample + u'\n'));
+    const QStringList lines = r.out.mid(kWorkedExample.size() + 1).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], QStringLiteral("Stat         Range Value"));
+    const QStringList ranges = {"11-29", "5-25", "11-29", "1-19", "2-23", "2-23", "8-27", "1-19", "8-27"};
+    qint32 sum = 0;
+    for (int i = 0; i < 9; ++i) {
+        const QStringList cells = lines[i + 1].split(u' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(cells.size(), 3) << lines[i + 1].toStdString();
+        EXPECT_EQ(cells[1], ranges[i]);
+        const qint32 low = cells[1].section(u'-', 0, 0).toInt();
+        const qint32 high = cells[1].section(u'-', 1, 1).toInt();
+        const qint32 value = cells[2].toInt();
+        EXPECT_GT(value, low);
+        EXPECT_LT(value, high);
+        sum += value;
+    }
+    const qint32 pool = 81 - sum;
+    const QString caption = pool > 0 ? QStringLiteral("+%1 Still left").arg(pool)
+                            : pool == 0 ? QStringLiteral("OK")
+                                        : QStringLiteral("%1 Below limit").arg(pool);
+    EXPECT_EQ(lines[10], caption);
+
+    const QJsonObject o = JsonOf(RunCliWith({"stats", "Male", "Human", "Warrior", "--values", "--seed", "11", "--json"}).out);
+    EXPECT_EQ(o.value("text").toString() + u'\n', r.out);
+    EXPECT_EQ(o.value("pool").toInt(), pool);
+    EXPECT_EQ(o.value("stats").toArray().size(), 9);
+    EXPECT_EQ(o.value("stats").toArray()[3].toObject().value("bonus").toInt(), -2);
+}
+
+TEST_F(CliTest, StatsRandomPicksASelectionFromTheLists)
+{
+    QSet<QString> selections;
+    for (int seed = 0; seed < 20; ++seed) {
+        const CliResult r = RunCliWith({"stats", "--random", "--seed", QString::number(seed)});
+        ASSERT_EQ(r.code, 0);
+        const QString first = r.out.section(u'\n', 0, 0);
+        // The text is the one its own selection gives.
+        const QStringList parts = first.split(u' ');
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(RunCliWith(QStringList{"stats"} + parts).out, r.out);
+        selections.insert(first);
+    }
+    EXPECT_GT(selections.size(), 5);
+}
+
+TEST_F(CliTest, WeaponDescribesWeaponsOfTheDataFolder)
+{
+    // One weapon and one entry repeated at every level: only the durability is left to chance.
+    const QString description = QStringLiteral("Blessed Fine Steel Battle Axe\n"
+                                               "Damage: 1D6+2\n"
+                                               "Damage Fatigue: 2\n"
+                                               "Attack Bonus: +4\n"
+                                               "Critical Chance: 7\n"
+                                               "Damage Type: Slashing\n"
+                                               "Speed: 3\n"
+                                               "Defence Bonus: -2\n"
+                                               "Durability: %1 of 37.5\n"
+                                               "Weight: 12.54\n"
+                                               "Required Strength: 12\n"
+                                               "Required Dexterity: 9\n"
+                                               "Required Level: 3\n"
+                                               "2-Handed\n"
+                                               "Shop price: 180\n");
+    const CliResult r = RunCliWith({"weapon", "--data", Fixture("weapons"), "--count", "3", "--seed", "5"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList blocks = r.out.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(blocks.size(), 3);
+    for (const QString &block : blocks) {
+        const auto m = QRegularExpression(QStringLiteral("Durability: (\\d+) of")).match(block);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_LE(m.captured(1).toInt(), 38);
+        EXPECT_EQ(block.endsWith(u'\n') ? block : block + u'\n', description.arg(m.captured(1)));
+    }
+
+    const CliResult json = RunCliWith({"weapon", "--data", Fixture("weapons"), "--count", "2", "--json"});
+    const QStringList lines = json.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject o = JsonOf(lines[0]);
+    EXPECT_EQ(o.value("name").toString(), QStringLiteral("Battle Axe"));
+    EXPECT_EQ(o.value("quality").toString(), QStringLiteral("Fine"));
+    EXPECT_EQ(o.value("damage").toString(), QStringLiteral("1D6+2"));
+    EXPECT_EQ(o.value("weight").toDouble(), 12.54);
+    EXPECT_EQ(o.value("maxDurability").toDouble(), 37.5);
+    EXPECT_EQ(o.value("text").toString() + u'\n', description.arg(o.value("durability").toInt()));
+}
+
+TEST_F(CliTest, WeaponWithoutWeaponsSaysWhichFileGaveNone)
+{
+    const QTemporaryDir empty;
+    const CliResult r = RunCliWith({"weapon", "--data", empty.path()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("No weapons to choose from"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(empty.path() + "/weapon.ini")));
+}
+
+TEST_F(CliTest, WeaponReadsTheShippedDataByDefault)
+{
+    const CliResult r = RunCliWith({"weapon", "--count", "20", "--seed", "1"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("\nShop price: ")), 20);
+    EXPECT_FALSE(r.out.contains(u'\r'));
+}
+
+TEST_F(CliTest, AlignScoresTheAnswersGiven)
+{
+    // The meter's test answers G, N and LE: Lawfull Evil.
+    const CliResult r = RunCliWith({"align", Fixture("three-questions.ini"), "--answers", "1,4,2"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Result : Lawfull Evil\nGood: 0\nEvil: 1\nLaw: 1\nChaos: -1\n"));
+    EXPECT_TRUE(r.err.isEmpty());
+
+    // "g" is no code: the meter says "error" and goes on.
+    const CliResult odd = RunCliWith({"align", Fixture("three-questions.ini"), "--answers", "1, 2 ,4"});
+    EXPECT_EQ(odd.code, 0);
+    EXPECT_EQ(odd.out, QStringLiteral("Result : Chaotic Good\nGood: 1\nEvil: 0\nLaw: 0\nChaos: 0\n"));
+    EXPECT_TRUE(odd.err.contains(QStringLiteral("error: question 2, answer 2 has the code \"g\""))) << odd.err.toStdString();
+}
+
+TEST_F(CliTest, AlignAsksOnTheTerminalAndAsksAgainAfterAWrongAnswer)
+{
+    const CliResult r = RunCliWith({"align", Fixture("three-questions.ini")}, QStringLiteral("1\n7\n 4 \n2\n"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("1 of 3\nQ1\n1.) A1.1\n2.) A1.2\n3.) A1.3\n4.) A1.4\nAnswer (1-4): \n2 of 3\nQ2\n")))
+        << r.out.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("Please answer 1, 2, 3 or 4.")), 1);
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Result : Lawfull Evil\nGood: 0\nEvil: 1\nLaw: 1\nChaos: -1\n")));
+
+    const CliResult cut = RunCliWith({"align", Fixture("three-questions.ini")}, QStringLiteral("1\n"));
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_TRUE(cut.err.contains(QStringLiteral("ended before the last answer")));
+    EXPECT_FALSE(cut.out.contains(QStringLiteral("Result :")));
+}
+
+TEST_F(CliTest, AlignUsesTheMetersFileElseTheShippedOne)
+{
+    const QString own = MapProfilePath(QStringLiteral("c:\\questions.ini"));
+    QFile::remove(own);
+    // The shipped questionnaire has 26 questions.
+    const CliResult shipped = RunCliWith({"align", "--answers", "1,2,3"});
+    EXPECT_EQ(shipped.code, 2);
+    EXPECT_TRUE(shipped.err.contains(QStringLiteral("has 26 questions"))) << shipped.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(own)) << "the command line writes no file of the user's";
+
+    QDir().mkpath(QFileInfo(own).absolutePath());
+    ASSERT_TRUE(QFile::copy(Fixture("three-questions.ini"), own));
+    EXPECT_EQ(RunCliWith({"align", "--answers", "1,4,2"}).out.section(u'\n', 0, 0), QStringLiteral("Result : Lawfull Evil"));
+    QFile::remove(own);
+}
+
+TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
+{
+    const struct {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{"roll"}, "roll needs dice"},
+        {{"roll", "3x6"}, "\"3x6\" is no dice expression"},
+        {{"roll", "3d"}, "is no dice expression"},
+        {{"roll", "1000d6"}, "at most 999 dice"},
+        {{"roll", "1d1000"}, "at most 999 sides"},
+        {{"roll", "1d6+1000"}, "the bonus is at most 999"},
+        {{"roll", "1d6", "--seed", "abc"}, "--seed expects a whole number"},
+        {{"roll", "1d6", "--seed", "-1"}, "--seed expects a whole number"},
+        {{"roll", "--bogus", "1d6"}, "Unknown option 'bogus'"},
+        {{"reverse", "1"}, "expected two numbers, LOW and HIGH"},
+        {{"reverse", "a", "2"}, "LOW must be a number, got \"a\""},
+        {{"reverse", "1", "12abc"}, "HIGH must be a number"},
+        {{"dice", "1", "99999999999"}, "HIGH must lie within -2147483648 to 2147483647"},
+        {{"stats", "male", "elf"}, "expected SEX RACE CLASS"},
+        {{"stats", "male", "gnome", "mage"}, "unknown race \"gnome\"; expected one of Human, Elf"},
+        {{"stats", "--random", "male", "elf", "mage"}, "--random picks"},
+        {{"weapon", "--count", "0"}, "--count expects a whole number from 1 to 10000"},
+        {{"weapon", "--count", "many"}, "--count expects"},
+        {{"weapon", "--data", "/nonexistent/folder"}, "--data expects a folder"},
+        {{"weapon", "sword"}, "weapon takes no arguments"},
+        {{"align", "a.ini", "b.ini"}, "at most one question file"},
+        {{"align", Fixture("three-questions.ini"), "--answers", "1,5,2"}, "--answers expects numbers 1 to 4"},
+        {{"align", Fixture("three-questions.ini"), "--answers", "1,2"}, "has 3 questions, --answers gives 2"},
+        {{"check"}, "check needs"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = RunCliWith(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        if (!c.args.isEmpty() && c.args[0] != u"frobnicate") {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: tamberlyn-cli"))) << r.err.toStdString();
+        }
+    }
+}
+
+TEST_F(CliTest, HelpAndVersion)
+{
+    const CliResult help = RunCliWith({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char *command : {"roll", "reverse", "dice", "stats", "weapon", "align", "check"})
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command)))) << command;
+    EXPECT_EQ(RunCliWith({"-h"}).out, help.out);
+
+    const CliResult roll = RunCliWith({"roll", "--help"});
+    EXPECT_EQ(roll.code, 0);
+    EXPECT_TRUE(roll.out.startsWith(QStringLiteral("Usage: tamberlyn-cli roll [options] EXPR\n"))) << roll.out.toStdString();
+    EXPECT_TRUE(roll.out.contains(QStringLiteral("--seed <N>")));
+    EXPECT_EQ(RunCliWith({"help", "roll"}).out, roll.out);
+    const CliResult stats = RunCliWith({"stats", "-h"});
+    EXPECT_TRUE(stats.out.contains(QStringLiteral("Races: Human, Elf, Dwarf, Halfling, Troll, Orc, Drakeling")));
+    EXPECT_TRUE(stats.out.contains(QStringLiteral("--values")));
+
+    EXPECT_EQ(RunCliWith({"--version"}).out, QStringLiteral("tamberlyn-cli " TAMBERLYN_CLI_VERSION "\n"));
+}
+
+TEST(CliProgram, RunsBesideTheDataFilesWithLfLineEnds)
+{
+    const QString program = QStringLiteral(TAMBERLYN_PROGRAM_DIR "/tamberlyn-cli");
+    const auto run = [&](const QStringList &args, const QByteArray &input = {}) {
+        QProcess p;
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::tuple(p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError());
+    };
+    auto [code, out, err] = run({"stats", "Male", "Human", "Warrior"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(QString::fromUtf8(out), kWorkedExample);
+
+    std::tie(code, out, err) = run({"weapon", "--seed", "2"});
+    EXPECT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("\nShop price: "));
+    EXPECT_FALSE(out.contains('\r'));
+
+    std::tie(code, out, err) = run({"align", Fixture("three-questions.ini")}, "1\n4\n2\n");
+    EXPECT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(out.endsWith("Result : Lawfull Evil\nGood: 0\nEvil: 1\nLaw: 1\nChaos: -1\n")) << out.toStdString();
+
+    std::tie(code, out, err) = run({"roll", "2x"});
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(err.contains("is no dice expression"));
+}

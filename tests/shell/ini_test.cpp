@@ -1,0 +1,423 @@
+#include "shell/modIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tamberlyn;
+
+namespace {
+
+// Bytes of a literal, NULs included.
+template <std::size_t N>
+QByteArray Bytes(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+
+QString U(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class IniTest : public ::testing::Test {
+protected:
+    QString Path(const QString &name = QStringLiteral("t.ini")) const { return dir_.filePath(name); }
+
+    static void Put(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray Get(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(IniTest, ReadsAsTheWindowsProfileFunctionsDo)
+{
+    const struct {
+        const char *what;
+        QByteArray file;
+        const char *section, *key, *value;
+    } cases[] = {
+        {"plain", "[S]\r\nk=v\r\n", "S", "k", "v"},
+        {"names ignore letter case", "[Sec]\r\nKey=v\r\n", "sEC", "kEY", "v"},
+        {"letter case of accented names", "[\xc3\x89T\xc3\x89]\r\nCl\xc3\xa9=v\r\n", "\xc3\xa9t\xc3\xa9", "CL\xc3\x89", "v"},
+        {"blanks around names and values", "  [ S ]  \r\n \t k  = \t v w  \r\n", "S", "k", "v w"},
+        {"blanks around the asked names", "[S]\r\nk=v\r\n", " S ", "k ", "v"},
+        {"header runs to the last bracket", "[a]b] ; x\r\nk=1\r\n", "a]b", "k", "1"},
+        {"double quotes dropped", "[S]\r\nk=\"  v  \"\r\n", "S", "k", "  v  "},
+        {"single quotes dropped", "[S]\r\nk='x'\r\n", "S", "k", "x"},
+        {"one pair only", "[S]\r\nk=\"\"x\"\"\r\n", "S", "k", "\"x\""},
+        {"unbalanced quote kept", "[S]\r\nk=\"x\r\n", "S", "k", "\"x"},
+        {"mismatched quotes kept", "[S]\r\nk=\"x'\r\n", "S", "k", "\"x'"},
+        {"lone quote kept", "[S]\r\nk=\"\r\n", "S", "k", "\""},
+        {"comment line", "[S]\r\n;k=c\r\n  ; k=d\r\nk=v\r\n", "S", "k", "v"},
+        {"only a comment", "[S]\r\n;k=c\r\n", "S", "k", ""},
+        {"lines without = play no part", "[S]\r\nk\r\n\r\nk=v", "S", "k", "v"},
+        {"everything after the first =", "[S]\r\nk=a=b\r\n", "S", "k", "a=b"},
+        {"empty value", "[S]\r\nk=\r\nj=1\r\n", "S", "k", ""},
+        {"first key counts", "[S]\r\nk=1\r\nK=2\r\n", "S", "k", "1"},
+        {"first section counts", "[S]\r\nk=1\r\n[T]\r\nk=2\r\n[s]\r\nk=3\r\nj=4\r\n", "S", "k", "1"},
+        {"later duplicate section unseen", "[S]\r\nk=1\r\n[T]\r\n[s]\r\nj=4\r\n", "S", "j", ""},
+        {"sections kept apart", "[S]\r\nk=1\r\n[T]\r\nk=2\r\n", "T", "k", "2"},
+        {"key above any section", "k=0\r\n[S]\r\n", "S", "k", ""},
+        {"missing section", "[S]\r\nk=1\r\n", "T", "k", ""},
+        {"missing key", "[S]\r\nk=1\r\n", "S", "j", ""},
+        {"LF line ends", "[S]\nk=1\nj=2\n", "S", "j", "2"},
+        {"CR line ends", "[S]\rk=1\rj=2\r", "S", "j", "2"},
+        {"mixed line ends", "[S]\r\nk=1\rj=2\nm=3", "S", "m", "3"},
+        {"Windows-1252", "[S]\r\nk=caf\xe9 \x80 \x9c\r\n", "S", "k", "caf\xc3\xa9 \xe2\x82\xac \xc5\x93"},
+        {"UTF-8", "[S]\r\nk=caf\xc3\xa9\r\n", "S", "k", "caf\xc3\xa9"},
+        {"UTF-8 with byte-order mark", "\xef\xbb\xbf[S]\r\nk=\xe2\x82\xac\r\n", "S", "k", "\xe2\x82\xac"},
+        {"escaped line break", "[S]\r\nk=\"a\\r\\nb\"\r\n", "S", "k", "a\r\nb"},
+        {"escaped backslash", "[S]\r\nk=\"a\\\\nb\"\r\n", "S", "k", "a\\nb"},
+        {"other backslashes stay", "[S]\r\nk=\"c:\\temp\\\"\r\n", "S", "k", "c:\\temp\\"},
+        {"no escapes outside double quotes", "[S]\r\nk=c:\\new\r\n", "S", "k", "c:\\new"},
+        {"NUL elsewhere in the file", Bytes("[S]\r\nj=\0\r\nk=v\r\n"), "S", "k", "v"},
+        {"empty section name", "[]\r\nk=v\r\n", "", "k", ""},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Path(QString::number(++n) + QStringLiteral(".ini"));
+        Put(path, c.file);
+        EXPECT_EQ(ReadIni(U(c.section), U(c.key), path), U(c.value));
+    }
+}
+
+TEST_F(IniTest, ValuesAreCutTo254Characters)
+{
+    const QString path = Path();
+    Put(path, "[S]\r\nk=" + QByteArray(300, 'x') + "\r\n");
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), QString(254, u'x'));
+    // Never between the two halves of a character outside the basic plane.
+    Put(path, "[S]\r\nk=" + QByteArray(253, 'x') + "\xf0\x9f\x8e\xb2\r\n");
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), QString(253, u'x'));
+}
+
+TEST_F(IniTest, ReadingNeverCreatesTheFile)
+{
+    const QString path = Path();
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), QString());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), QString()), QString());
+    // A folder where the file should be reads as a missing file.
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), dir_.path()), QString());
+}
+
+struct Write {
+    const char *section, *key;
+    QString value;
+};
+
+TEST_F(IniTest, WritesChangeOnlyWhatTheyWrite)
+{
+    const struct {
+        const char *what;
+        std::optional<QByteArray> before; // none: no file yet
+        std::vector<Write> writes;
+        QByteArray after;
+    } cases[] = {
+        {"new file", std::nullopt, {{"S", "k", U("v")}}, "[S]\r\nk=v\r\n"},
+        {"new file is UTF-8", std::nullopt, {{"S", "k", U("\xc3\xa9")}}, "[S]\r\nk=\xc3\xa9\r\n"},
+        {"twice: one line, second value", std::nullopt, {{"S", "k", U("1")}, {"S", "k", U("2")}}, "[S]\r\nk=2\r\n"},
+        {"same key in two sections", std::nullopt, {{"S", "k", U("1")}, {"T", "k", U("2")}},
+         "[S]\r\nk=1\r\n[T]\r\nk=2\r\n"},
+        {"replaced where it stands, spelling kept", "[S]\r\n; c\r\nKey = old \r\nz=1\r\n", {{"s", "KEY", U("new")}},
+         "[S]\r\n; c\r\nKey=new\r\nz=1\r\n"},
+        {"indentation kept", "[S]\r\n  k=1\r\n", {{"S", "k", U("9")}}, "[S]\r\n  k=9\r\n"},
+        {"new key after the last key line", "[S]\r\na=1\r\n\r\n; end\r\n[T]\r\nc=3\r\n", {{"S", "b", U("2")}},
+         "[S]\r\na=1\r\nb=2\r\n\r\n; end\r\n[T]\r\nc=3\r\n"},
+        {"new key in a section without keys", "[S]\r\n; c\r\n[T]\r\n", {{"S", "b", U("2")}},
+         "[S]\r\nb=2\r\n; c\r\n[T]\r\n"},
+        {"new section at the end", "[S]\r\na=1\r\n\r\n", {{"T", "b", U("2")}}, "[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n"},
+        {"last line without line end", "[S]\r\na=1", {{"S", "b", U("2")}}, "[S]\r\na=1\r\nb=2\r\n"},
+        {"new section after a last line without end", "[S]\r\na=1", {{"T", "c", U("3")}},
+         "[S]\r\na=1\r\n[T]\r\nc=3\r\n"},
+        {"replacing a last line keeps it without end", "[S]\r\na=1", {{"S", "a", U("2")}}, "[S]\r\na=2"},
+        {"LF file stays LF", "[S]\na=1\n", {{"S", "b", U("2")}, {"T", "c", U("3")}}, "[S]\na=1\nb=2\n[T]\nc=3\n"},
+        {"CR file stays CR", "[S]\ra=1\r", {{"S", "b", U("2")}}, "[S]\ra=1\rb=2\r"},
+        {"empty file", "", {{"S", "k", U("v")}}, "[S]\r\nk=v\r\n"},
+        {"first of duplicates", "[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n", {{"S", "k", U("9")}, {"S", "j", U("8")}},
+         "[S]\r\nk=9\r\nk=2\r\nj=8\r\n[s]\r\nk=3\r\n"},
+        {"keys above any section untouched", "k=0\r\n[S]\r\n", {{"S", "k", U("1")}}, "k=0\r\n[S]\r\nk=1\r\n"},
+        {"odd lines kept byte for byte", Bytes("junk\x01\0\r\n[S] ;x\r\n  =v\r\n"), {{"S", "k", U("1")}},
+         Bytes("junk\x01\0\r\n[S] ;x\r\nk=1\r\n  =v\r\n")},
+        {"blanks and quotes kept by quoting", std::nullopt,
+         {{"S", "a", U(" padded ")}, {"S", "b", U("\"q\"")}, {"S", "c", U("'q'")}, {"S", "d", U("a\\b")}},
+         "[S]\r\na=\" padded \"\r\nb=\"\"q\"\"\r\nc=\"'q'\"\r\nd=a\\b\r\n"},
+        {"line breaks and NUL escaped", std::nullopt,
+         {{"S", "a", U("1\r\n2\n3\r4")}, {"S", "b", QStringLiteral("x") + QChar(0) + QStringLiteral("\\y")}},
+         "[S]\r\na=\"1\\r\\n2\\n3\\r4\"\r\nb=\"x\\0\\\\y\"\r\n"},
+        {"Windows-1252 stays so", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("n\xc3\xa9 \xe2\x82\xac")}},
+         "[S]\r\nk=caf\xe9\r\nj=n\xe9 \x80\r\n"},
+        {"Windows-1252 turns UTF-8 for a character it lacks", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("\xce\xa9")}},
+         "[S]\r\nk=caf\xc3\xa9\r\nj=\xce\xa9\r\n"},
+        {"Windows-1252 that would read as UTF-8", "[S]\r\nk=\xe9\r\n", {{"S", "k", U("\xc3\x83\xc2\xa9")}},
+         "[S]\r\nk=\xc3\x83\xc2\xa9\r\n"},
+        {"byte-order mark kept", "\xef\xbb\xbf[S]\r\n", {{"S", "k", U("\xc3\xa9")}},
+         "\xef\xbb\xbf[S]\r\nk=\xc3\xa9\r\n"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Path(QString::number(++n) + QStringLiteral(".ini"));
+        if (c.before)
+            Put(path, *c.before);
+        for (const Write &w : c.writes)
+            EXPECT_TRUE(WriteIni(U(w.section), U(w.key), w.value, path));
+        EXPECT_EQ(Get(path), c.after);
+        const Write &last = c.writes.back();
+        EXPECT_EQ(ReadIni(U(last.section), U(last.key), path), last.value);
+    }
+}
+
+TEST_F(IniTest, TypedTextRoundTrips)
+{
+    const QString values[] = {
+        QString(), U("plain"), U(" lead"), U("trail\t"), U("\"quoted\""), U("'single'"), U("\"half"), U("a\nb"),
+        U("a\r\nb\r\n"), QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), U("back\\slash"), U("\\n as typed"),
+        U("\" \\n \""), U("c:\\new\\"), U("; not a comment"), U("[not a section]"), U("k=v"),
+        U("caf\xc3\xa9 \xe2\x82\xac \xce\xa9 \xf0\x9f\x8e\xb2"), QString(254, u'w'),
+    };
+    // Into a new (UTF-8) file and into a Windows-1252 one.
+    for (const QByteArray &start : {QByteArray(), QByteArray("[S]\r\nold=\xe9\r\n")}) {
+        const QString path = Path(start.isEmpty() ? QStringLiteral("new.ini") : QStringLiteral("old.ini"));
+        if (!start.isEmpty())
+            Put(path, start);
+        for (const QString &v : values) {
+            SCOPED_TRACE(v.toStdString());
+            ASSERT_TRUE(WriteIni(QStringLiteral("S"), QStringLiteral("k"), v, path));
+            EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), v);
+            EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("old"), path), start.isEmpty() ? QString() : U("\xc3\xa9"));
+        }
+        EXPECT_EQ(Get(path).count('\n'), start.isEmpty() ? 2 : 3) << "a value broke a line";
+    }
+}
+
+TEST_F(IniTest, BatchLeavesTheBytesOfSingleWrites)
+{
+    const QByteArray start = "[HEAD]\r\nitems=5\r\n; note\r\n[QUESTION_002]\r\nquestion=old\r\nextra=\xe9\r\n";
+    struct Item {
+        QString section, key, value;
+    };
+    std::vector<Item> writes = {{U("HEAD"), U("items"), U("3")}};
+    for (int n = 1; n <= 3; ++n) {
+        const QString section = QStringLiteral("QUESTION_%1").arg(n, 3, 10, QChar(u'0'));
+        writes.push_back({section, U("question"), QStringLiteral("Question %1?").arg(n)});
+        for (int j = 1; j <= 4; ++j) {
+            writes.push_back({section, QStringLiteral("ansvertext_%1").arg(j), U(j == 2 ? "mehr \xce\xa9" : "ja")});
+            writes.push_back({section, QStringLiteral("ansvervalue_%1").arg(j), U("LG")});
+        }
+    }
+    const QString one = Path(QStringLiteral("one.ini")), many = Path(QStringLiteral("many.ini"));
+    Put(one, start);
+    Put(many, start);
+    IniBatch batch(many);
+    for (const Item &w : writes) {
+        ASSERT_TRUE(WriteIni(w.section, w.key, w.value, one));
+        batch.Write(w.section, w.key, w.value);
+    }
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_EQ(batch.ErrorString(), QString());
+    EXPECT_EQ(Get(many), Get(one));
+    EXPECT_TRUE(Get(one).contains("\xce\xa9")) << "the file became UTF-8 half way";
+}
+
+TEST_F(IniTest, BatchWithANameThatCannotBeStoredWritesNothing)
+{
+    const QString path = Path();
+    Put(path, "[S]\r\nk=1\r\n");
+    for (const auto &[section, key] : {std::pair{"S", "a=b"}, {"S", ";c"}, {"S", "[x]"}, {"S", " "}, {"", "k"},
+                                       {"S\nT", "k"}, {"S", "k\r"}}) {
+        SCOPED_TRACE(section + std::string("/") + key);
+        IniBatch batch(path);
+        batch.Write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+        batch.Write(U(section), U(key), QStringLiteral("v"));
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_FALSE(batch.ErrorString().isEmpty());
+        EXPECT_EQ(Get(path), QByteArray("[S]\r\nk=1\r\n"));
+    }
+}
+
+TEST_F(IniTest, AWriteThatCannotBeMadeLeavesTheOldFile)
+{
+    const QByteArray old = "[S]\r\nk=old\r\n";
+    const QString readOnlyFile = Path(QStringLiteral("ro.ini"));
+    Put(readOnlyFile, old);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnlyFile).constData(), 0444), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("locked")));
+    const QString lockedFolder = Path(QStringLiteral("locked"));
+    Put(lockedFolder + QStringLiteral("/in.ini"), old);
+    ASSERT_EQ(::chmod(QFile::encodeName(lockedFolder).constData(), 0555), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.ini")));
+
+    const struct {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"read-only file", readOnlyFile},
+        {"read-only folder", lockedFolder + QStringLiteral("/in.ini")},
+        {"new file in a read-only folder", lockedFolder + QStringLiteral("/new.ini")},
+        {"missing folder", Path(QStringLiteral("missing/new.ini"))},
+        {"a folder where the file should be", Path(QStringLiteral("folder.ini"))},
+        {"no file name", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool existed = QFileInfo(c.path).isFile();
+        IniBatch batch(c.path);
+        batch.Write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_FALSE(batch.ErrorString().isEmpty());
+        EXPECT_FALSE(WriteIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"), c.path));
+        if (existed)
+            EXPECT_EQ(Get(c.path), old);
+        else
+            EXPECT_FALSE(QFileInfo(c.path).isFile());
+    }
+    ::chmod(QFile::encodeName(lockedFolder).constData(), 0755);
+}
+
+TEST_F(IniTest, AFullDiskLeavesTheOldFile)
+{
+    const QString path = Path();
+    const QByteArray old = "[S]\r\nk=old\r\n";
+    Put(path, old);
+    // A limit on the size of the files this process writes fails the write as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteIni(QStringLiteral("S"), QStringLiteral("k"), QString(10000, u'x'), path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Get(path), old);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.ini")}) << "a part-written copy stayed";
+}
+
+TEST_F(IniTest, AWriteKeepsPermissionsAndLinks)
+{
+    const QString target = Path(QStringLiteral("target.ini")), link = Path(QStringLiteral("link.ini"));
+    Put(target, "[S]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(WriteIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), link));
+    EXPECT_EQ(Get(target), QByteArray("[S]\r\nk=2\r\n"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(IniTest, EveryChangeToTheFileIsSeenByTheNextRead)
+{
+    const QString path = Path();
+    const auto read = [&] { return ReadIni(QStringLiteral("S"), QStringLiteral("k"), path); };
+    Put(path, "[S]\r\nk=1\r\n");
+    EXPECT_EQ(read(), U("1"));
+    // Rewritten in place at once, same size: the stamp may not change, the bytes do.
+    Put(path, "[S]\r\nk=2\r\n");
+    EXPECT_EQ(read(), U("2"));
+    QThread::msleep(60);
+    EXPECT_EQ(read(), U("2"));
+    Put(path, "[S]\r\nk=3\r\n");
+    EXPECT_EQ(read(), U("3"));
+    // Replaced by another file, as editors save.
+    const QString other = Path(QStringLiteral("other.ini"));
+    Put(other, "[S]\r\nk=4\r\n");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(read(), U("4"));
+    EXPECT_TRUE(WriteIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("5"), path));
+    EXPECT_EQ(read(), U("5"));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(read(), QString());
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("t.ini")));
+    EXPECT_EQ(read(), QString());
+}
+
+TEST_F(IniTest, DrivePathsLiveUnderTheDataFolder)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const struct {
+        const char *path, *mapped;
+    } cases[] = {
+        {"c:\\questions.ini", "/tamberlyn/c/questions.ini"},
+        {"C:\\Games\\Tamberlyn\\q.ini", "/tamberlyn/c/Games/Tamberlyn/q.ini"},
+        {"d:/x.ini", "/tamberlyn/d/x.ini"},
+        {"c:q.ini", "/tamberlyn/c/q.ini"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MapProfilePath(U(c.path)), data + U(c.mapped)) << c.path;
+    EXPECT_EQ(MapProfilePath(U("/opt/tamberlyn/bin\\weapon.ini")), U("/opt/tamberlyn/bin/weapon.ini"));
+    EXPECT_EQ(MapProfilePath(U("questions.ini")), U("questions.ini"));
+
+    // The folder of drive c is made on the first write; folders below it are not.
+    QDir(data + QStringLiteral("/tamberlyn")).removeRecursively();
+    EXPECT_FALSE(WriteIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), U("c:\\missing\\q.ini")));
+    EXPECT_TRUE(WriteIni(QStringLiteral("HEAD"), QStringLiteral("items"), QStringLiteral("1"), U("c:\\questions.ini")));
+    EXPECT_EQ(Get(data + QStringLiteral("/tamberlyn/c/questions.ini")), QByteArray("[HEAD]\r\nitems=1\r\n"));
+    EXPECT_EQ(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), U("c:\\questions.ini")), U("1"));
+    QDir(data + QStringLiteral("/tamberlyn")).removeRecursively();
+}
+
+TEST_F(IniTest, AFileNameWithoutFolderIsInTheWorkingDirectory)
+{
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const bool written = WriteIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), U("plain.ini"));
+    const QString read = ReadIni(QStringLiteral("S"), QStringLiteral("k"), U("plain.ini"));
+    QDir::setCurrent(saved);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(read, U("v"));
+    EXPECT_EQ(Get(Path(QStringLiteral("plain.ini"))), QByteArray("[S]\r\nk=v\r\n"));
+}
+
+TEST_F(IniTest, HugeAndBrokenFilesReadWithoutHarm)
+{
+    const QString path = Path();
+    // A 10 MB line, a last line without end, and garbage with NULs.
+    Put(path, "[S]\r\nlong=" + QByteArray(10'000'000, 'x') + "\r\n[T]\r\nk=last");
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("long"), path), QString(254, u'x'));
+    EXPECT_EQ(ReadIni(QStringLiteral("T"), QStringLiteral("k"), path), U("last"));
+    ASSERT_TRUE(WriteIni(QStringLiteral("T"), QStringLiteral("j"), QStringLiteral("1"), path));
+    EXPECT_TRUE(Get(path).endsWith("[T]\r\nk=last\r\nj=1\r\n"));
+    // UTF-8 is recognised in pieces: a character across two of them is still UTF-8.
+    for (const qsizetype at : {65530, 65531, 65532, 65533, 65534, 65535}) {
+        Put(path, "[S]\r\n;" + QByteArray(at - 6, 'x') + "\xc3\xa9\r\nk=\xc3\xa9\r\n");
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), U("\xc3\xa9")) << at;
+    }
+    for (const QByteArray &bytes : {QByteArray("["), QByteArray("="), QByteArray("[\r\n=\r\n[S\r\n=v\r\n]"),
+                                    Bytes("\0\0[S]\0=\0\r\n\xff\xfe\x00"), QByteArray("[T]\r\nk=\"open\r\nj='x\"")}) {
+        Put(path, bytes);
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), QString());
+        EXPECT_TRUE(WriteIni(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), path));
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), U("v"));
+        EXPECT_TRUE(Get(path).startsWith(bytes)) << "the old lines stay";
+    }
+}
+
+} // namespace
