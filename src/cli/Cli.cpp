@@ -441,11 +441,9 @@ int Check(Context &c)
     bool clean = true;
     for (const QString &arg : std::as_const(c.positional)) {
         const QList<DataProblem> problems = CheckDataPath(arg);
-        bool fileClean = true;
-        for (const DataProblem &p : std::as_const(problems)) {
+        for (const DataProblem &p : std::as_const(problems))
             c.out << ProblemLine(p) << '\n';
-            fileClean = fileClean && p.note;
-        }
+        const bool fileClean = problems.isEmpty();
         if (fileClean)
             c.out << arg << QStringLiteral(": OK") << '\n';
         clean = clean && fileClean;

@@ -64,9 +64,9 @@ public:
     const QSet<QString> &Sections() const { return sections_; }
     bool HasSection(const QString &section) const { return sections_.contains(section.toCaseFolded()); }
 
-    void Report(const QString &section, const QString &key, const QString &message, bool note = false)
+    void Report(const QString &section, const QString &key, const QString &message)
     {
-        problems_.append({file_, section, key, message, note});
+        problems_.append({file_, section, key, message});
     }
 
     // A section's presence, reported when it is missing.
@@ -202,8 +202,7 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
             check.Report(s, QStringLiteral("DamageType"),
                          QStringLiteral("%1 is outside 0 to 2 (Piercing, Slashing, Blunt) and reads as \"%2\"")
                              .arg(type->second)
-                             .arg(DamageTypeName(type->second)),
-                         true);
+                             .arg(DamageTypeName(type->second)));
     }
 }
 
@@ -236,7 +235,7 @@ QString ProblemLine(const DataProblem &p)
         line += QStringLiteral(" [%1]").arg(p.section);
     if (!p.key.isEmpty())
         line += u' ' + p.key + u':';
-    return line + (p.note ? QStringLiteral(" note: ") : QStringLiteral(" ")) + p.message;
+    return line + u' ' + p.message;
 }
 
 QList<DataProblem> CheckQuestionFile(const QString &file)

@@ -6,17 +6,15 @@
 namespace tamberlyn {
 
 // One fault of a data file, where it lies: section and key are empty when the fault is the
-// file's as a whole (or the section's). A note is something the program accepts but a reader
-// may not expect, such as a damage type that reads as "Universal"; it is no fault.
+// file's as a whole (or the section's).
 struct DataProblem {
     QString file;
     QString section;
     QString key;
     QString message;
-    bool note = false;
 };
 
-// "file: [SECTION] key: message", the parts that are known, "note: " before a note's message.
+// "file: [SECTION] key: message", the parts that are known.
 QString ProblemLine(const DataProblem &problem);
 
 // A question file as the alignment meter reads it: "items" of HEAD (a number, at most 100,
@@ -26,8 +24,8 @@ QList<DataProblem> CheckQuestionFile(const QString &file);
 
 // A weapon data folder: "weapon.ini" with its weapons, and the LEVEL entries of "quality.ini",
 // "buc.ini" and "metal.ini". Numbers must be numbers, names at most 254 characters long,
-// minimum damages at most the maximums, percentages above 0. Damage types outside 0 to 2 are
-// noted: they read as "Universal", as the shipped weapons use them.
+// minimum damages at most the maximums, percentages above 0, damage types 0 to 2 (any other code
+// reads as "Universal", which a data file should not rely on).
 QList<DataProblem> CheckWeaponFolder(const QString &folder);
 
 // Whatever path names: a folder is a weapon data folder; a file is checked as the weapon data file

@@ -180,14 +180,13 @@ TEST_F(CheckTest, EachWeaponFaultIsNamedWithSectionAndKey)
     }
 }
 
-TEST_F(CheckTest, AnUnlistedDamageTypeIsNotedButPasses)
+TEST_F(CheckTest, AnUnlistedDamageTypeIsAProblem)
 {
     const QString folder = WeaponFolder(QStringLiteral("weapon.ini"), "DamageType=1", "DamageType=5");
     const CliResult r = RunCliWith({"check", folder});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(Lines(r.out), (QStringList{folder + "/weapon.ini: [WEAPON001] DamageType: note: 5 is outside 0 to 2 "
-                                                  "(Piercing, Slashing, Blunt) and reads as \"Universal\"",
-                                         folder + ": OK"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.out), (QStringList{folder + "/weapon.ini: [WEAPON001] DamageType: 5 is outside 0 to 2 "
+                                                  "(Piercing, Slashing, Blunt) and reads as \"Universal\""}));
 }
 
 TEST_F(CheckTest, MissingFilesAndPathsAreProblems)

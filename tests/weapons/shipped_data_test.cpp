@@ -42,7 +42,7 @@ TEST(ShippedData, AtLeastFortyWeaponsOfEveryKind)
         const WeaponRecord &w = weapons.Entry(n);
         SCOPED_TRACE(w.Name.toStdString());
         names.insert(w.Name);
-        types.insert(w.DamageType > 2 ? 3 : w.DamageType);
+        types.insert(w.DamageType);
         hands.insert(w.Hands);
         EXPECT_GE(w.MinDamage, 1);
         EXPECT_LT(w.MinDamage, w.MaxDamage);
@@ -53,7 +53,8 @@ TEST(ShippedData, AtLeastFortyWeaponsOfEveryKind)
         EXPECT_GE(w.ReqLev, 1);
     }
     EXPECT_EQ(qsizetype(names.size()), qsizetype(weapons.Count())) << "every weapon has a name of its own";
-    EXPECT_EQ(types, (std::set<qint32>{0, 1, 2, 3}));
+    // Every damage type, and only the listed ones, so that the data checker passes them.
+    EXPECT_EQ(types, (std::set<qint32>{0, 1, 2}));
     EXPECT_EQ(hands, (std::set<qint32>{1, 2}));
 }
 
