@@ -250,6 +250,9 @@ bool IniBatch::Commit()
     const QFileInfo info(path);
     if (info.isDir())
         return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(path)));
+    // A device or a pipe would never end reading, and must not be replaced by a file.
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("%1 is not a file.").arg(QDir::toNativeSeparators(path)));
 
     // The write bits are honoured even where the system would let this user replace the file
     // (root, or any user for a file in a folder of theirs): read-only means unchanged.
