@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QDateTime>
 #endif
 
 namespace tamberlyn {
@@ -250,6 +253,9 @@ bool IniBatch::Commit()
     const QFileInfo info(path);
     if (info.isDir())
         return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(path)));
+    // A device or a pipe would never end reading, and must not be replaced by a file.
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("%1 is not a file.").arg(QDir::toNativeSeparators(path)));
 
     // The write bits are honoured even where the system would let this user replace the file
     // (root, or any user for a file in a folder of theirs): read-only means unchanged.

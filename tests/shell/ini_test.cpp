@@ -271,6 +271,7 @@ TEST_F(IniTest, AWriteThatCannotBeMadeLeavesTheOldFile)
     Put(lockedFolder + QStringLiteral("/in.ini"), old);
     ASSERT_EQ(::chmod(QFile::encodeName(lockedFolder).constData(), 0555), 0);
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.ini")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("pipe.ini"))).constData(), 0644), 0);
 
     const struct {
         const char *what;
@@ -281,6 +282,7 @@ TEST_F(IniTest, AWriteThatCannotBeMadeLeavesTheOldFile)
         {"new file in a read-only folder", lockedFolder + QStringLiteral("/new.ini")},
         {"missing folder", Path(QStringLiteral("missing/new.ini"))},
         {"a folder where the file should be", Path(QStringLiteral("folder.ini"))},
+        {"a pipe where the file should be", Path(QStringLiteral("pipe.ini"))},
         {"no file name", QString()},
     };
     for (const auto &c : cases) {
@@ -295,6 +297,7 @@ TEST_F(IniTest, AWriteThatCannotBeMadeLeavesTheOldFile)
             EXPECT_EQ(Get(c.path), old);
         else
             EXPECT_FALSE(QFileInfo(c.path).isFile());
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), c.path), existed ? U("old") : QString());
     }
     ::chmod(QFile::encodeName(lockedFolder).constData(), 0755);
 }
