@@ -1,6 +1,6 @@
 // Loading a weapon file of 1,000 weapons, and generating and describing 100,000 weapons.
 #include "dice/RangeToDice.h"
-#include "shell/IniSections.h"
+#include "shell/modIni.h"
 #include "weapons/WeaponDescription.h"
 #include "weapons/WeaponGeneration.h"
 #include "weapons/WeaponTables.h"

@@ -2,7 +2,7 @@
 
 #include "alignment/QuestionFile.h"
 #include "shell/IniFile.h"
-#include "shell/IniSections.h"
+#include "shell/modIni.h"
 #include "shell/NumericText.h"
 #include "shell/modIni.h"
 #include "weapons/WeaponDescription.h"

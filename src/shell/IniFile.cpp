@@ -417,4 +417,18 @@ QString IniFile::DecodeValue(QStringView raw)
     return out;
 }
 
+QStringList IniFile::SectionNames() const
+{
+    QList<std::pair<qsizetype, QString>> ordered;
+    ordered.reserve(sections_.size());
+    for (auto it = sections_.cbegin(); it != sections_.cend(); ++it)
+        ordered.append({it.value(), it.key().text});
+    std::sort(ordered.begin(), ordered.end());
+    QStringList names;
+    names.reserve(ordered.size());
+    for (const auto &entry : std::as_const(ordered))
+        names.append(entry.second);
+    return names;
+}
+
 } // namespace tamberlyn

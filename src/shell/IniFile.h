@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -38,6 +39,9 @@ public:
     // the section, or adding the section at the end of the file). The names must pass
     // StorableSection / StorableKey.
     void Set(const QString &section, const QString &key, const QString &value);
+
+    // The section names, first occurrences only, in file order.
+    QStringList SectionNames() const;
 
     QByteArray ToBytes() const;
     Encoding FileEncoding() const { return encoding_; }

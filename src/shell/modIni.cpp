@@ -215,6 +215,14 @@ QString ReadIni(const QString &section, const QString &key, const QString &fileN
     return Cut(file->Value(section, key).value_or(QString()));
 }
 
+QStringList IniSectionNames(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    const std::shared_ptr<const IniFile> file = Cache().Get(fileName);
+    return file ? file->SectionNames() : QStringList();
+}
+
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &fileName)
 {
     IniBatch batch(fileName);

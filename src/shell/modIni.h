@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QList>
+#include <QStringList>
 
 namespace tamberlyn {
 
@@ -40,6 +41,11 @@ private:
     QList<Entry> entries_;
     QString error_;
 };
+
+// The names of a profile file's sections, in file order (the first of names that stand twice),
+// as ReadIni sees them; none for a missing file. For finding which numbered sections exist
+// without asking for every number.
+QStringList IniSectionNames(const QString &fileName);
 
 // Maps the program's fixed paths onto this platform: elsewhere than Windows "c:\questions.ini"
 // lives in a folder for drive c under the user's data directory (~/.local/share/tamberlyn/c),

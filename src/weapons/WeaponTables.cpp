@@ -1,6 +1,6 @@
 #include "weapons/WeaponTables.h"
 
-#include "shell/IniSections.h"
+#include "shell/modIni.h"
 #include "shell/NumericText.h"
 #include "shell/modIni.h"
 

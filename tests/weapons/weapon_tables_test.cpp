@@ -1,6 +1,6 @@
 #include "WeaponTestData.h"
 
-#include "shell/IniSections.h"
+#include "shell/modIni.h"
 #include "shell/mdlDeclars.h"
 #include "weapons/WeaponDescription.h"
 #include "weapons/WeaponGeneration.h"
@@ -200,7 +200,8 @@ TEST(IniSectionNames, ListsTheHeadersAsReadIniReadsThem)
         {"LF", "[HEAD]\nitems=2\n[WEAPON001]\nName=a\n", {"HEAD", "WEAPON001"}},
         {"CR only", "[HEAD]\ritems=2\r[WEAPON1500]\rName=a\r", {"HEAD", "WEAPON1500"}},
         {"CR LF, byte-order mark", "\xEF\xBB\xBF[WEAPON1500]\r\nName=a\r\n[b]", {"WEAPON1500", "b"}},
-        {"blanks and the last ]", "  [ WEAPON1500 ]  \n[a]b]\n[open\n", {"WEAPON1500", "a]b", "open"}},
+        {"blanks, the last ], no ]", "  [ WEAPON1500 ]  \n[a]b]\n[open\n", {"WEAPON1500", "a]b"}},
+        {"the first of two", "[a]\n[b]\n[A]\n", {"a", "b"}},
         {"no headers", ";[WEAPON1500]\nName=[x]\n\n", {}},
     };
     for (const auto &c : cases) {
