@@ -80,8 +80,9 @@ TEST_F(MainMenuTest, EntriesStandInOneColumnInTheirOrder)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(), QString::fromLatin1(e.caption));
         EXPECT_GT(b->y(), lastY);
-        if (x >= 0)
+        if (x >= 0) {
             EXPECT_EQ(b->x(), x);
+        }
         x = b->x();
         lastY = b->y();
     }

@@ -116,12 +116,14 @@ TEST_F(DescribeWeaponTest, RequirementLines)
         tables.Metal.Set(1, m);
         const QString level = Line(w, QStringLiteral("Required Level: "));
         EXPECT_EQ(level.isNull(), c.level == nullptr);
-        if (c.level)
+        if (c.level) {
             EXPECT_EQ(level, QStringLiteral("Required Level: ") + QLatin1String(c.level));
+        }
         EXPECT_EQ(Line(w, QStringLiteral("Required Strength: ")).isNull(), c.str <= 0);
         EXPECT_EQ(Line(w, QStringLiteral("Required Dexterity: ")).isNull(), c.dex <= 0);
-        if (c.str > 0)
+        if (c.str > 0) {
             EXPECT_EQ(Line(w, QStringLiteral("Required Strength: ")), QStringLiteral("Required Strength: %1").arg(c.str));
+        }
     }
 }
 
