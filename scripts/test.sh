@@ -13,7 +13,8 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-scripts/build.sh build-sanitize -DTAMBERLYN_SANITIZE=ON -DTAMBERLYN_BENCH=OFF
+# Unoptimised: it builds in about half the time, and the suite runs as quickly.
+scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAMBERLYN_SANITIZE=ON -DTAMBERLYN_BENCH=OFF
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
 
 for extra in fuzz/smoke.sh packaging/test-package.sh; do
