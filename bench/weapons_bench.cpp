@@ -1,5 +1,6 @@
 // Loading a weapon file of 1,000 weapons, and generating and describing 100,000 weapons.
 #include "dice/RangeToDice.h"
+#include "shell/IniFile.h"
 #include "shell/modIni.h"
 #include "weapons/WeaponDescription.h"
 #include "weapons/WeaponGeneration.h"
@@ -69,12 +70,15 @@ const WeaponTables &Tables()
     return tables;
 }
 
-// One plain pass over the file, the least that reading it can cost.
+// One read and parse of the file, the least that loading it can cost.
 void BM_ParseWeaponFileOnce(benchmark::State &state)
 {
     const QString file = WeaponFileName(Data().Path());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(IniSectionNames(file));
+    for (auto _ : state) {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(IniFile::Parse(f.readAll()));
+    }
 }
 BENCHMARK(BM_ParseWeaponFileOnce)->Unit(benchmark::kMillisecond);
 
