@@ -140,6 +140,30 @@ bool WrappedInQuotes(QStringView s)
 
 } // namespace
 
+// Names are nearly always ASCII: those compare here, letter by letter; anything else goes to
+// Qt's full case-insensitive comparison, which costs far more per character.
+bool IniName::operator==(const IniName &other) const
+{
+    // Case folding here goes unit by unit, so names of different lengths never match.
+    const qsizetype n = text.size();
+    if (n != other.text.size())
+        return false;
+    const QChar *a = text.constData();
+    const QChar *b = other.text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return text.compare(other.text, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (y >= u'A' && y <= u'Z')
+            y += u'a' - u'A';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 // Consistent with the comparison: ASCII and the rest of the basic plane hash as their case
 // folding, which is what the comparison applies; surrogates, whose folding goes by the pair,
 // do not count.
@@ -158,7 +182,15 @@ size_t qHash(const IniName &name, size_t seed) noexcept
         }
         hash = hash * 31 + u;
     }
-    return hash ^ (hash >> 17);
+    // Numbered names (WEAPON001, WEAPON002, ...) hash close together; mixing the bits keeps
+    // them from crowding into neighbouring buckets.
+    quint64 h = hash;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return size_t(h);
 }
 
 IniFile IniFile::Parse(QByteArray bytes)

@@ -14,7 +14,7 @@ namespace tamberlyn {
 // A section or key name, matched regardless of letter case.
 struct IniName {
     QString text;
-    bool operator==(const IniName &other) const { return text.compare(other.text, Qt::CaseInsensitive) == 0; }
+    bool operator==(const IniName &other) const;
 };
 size_t qHash(const IniName &name, size_t seed = 0) noexcept;
 
