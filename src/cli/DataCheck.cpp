@@ -4,7 +4,6 @@
 #include "shell/IniFile.h"
 #include "shell/modIni.h"
 #include "shell/NumericText.h"
-#include "shell/modIni.h"
 #include "weapons/WeaponDescription.h"
 #include "weapons/WeaponTables.h"
 
@@ -27,19 +26,6 @@ constexpr qsizetype kLongestText = 254;
 // Missing weapon sections listed one by one before the rest are summed up.
 constexpr int kListedMissing = 10;
 
-// The keys the weapon tables read, in file order; the check needs their names, the tables
-// keep theirs with the fields they fill.
-const char *const kWeaponNumberKeys[] = {
-    "MinDamage", "MaxDamage", "MinDamageFatigue", "MaxDamageFatigue", "AttackBonus", "Defence", "CriticalBonus",
-    "DamageType", "Speed", "Weight", "MaxDurability", "ReqStr", "ReqDex", "ReqLev", "Hands", "BasePrice",
-    "Metal", "Quality", "BUC", "CurDurability",
-};
-// Percentages scale a weapon's values; the rest of a LEVEL entry is added.
-const char *const kPercentageKeys[] = {
-    "MinDamage", "MaxDamage", "MinDamageFatigue", "MaxDamageFatigue", "AttackBonus",
-    "Defence", "MaxDurability", "Weight", "Price",
-};
-const char *const kAddendKeys[] = {"CriticalBonus", "Speed", "ReqLev"};
 
 // One file being checked: its parsed text and the problems found so far.
 class FileCheck {
@@ -185,9 +171,9 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
         const QString s = section(n);
         check.Text(s, QStringLiteral("Name"));
         std::map<QString, qint32> values;
-        for (const char *key : kWeaponNumberKeys)
-            if (const auto v = check.Number(s, QLatin1String(key)))
-                values[QLatin1String(key)] = *v;
+        for (const QString &key : WeaponNumberKeys())
+            if (const auto v = check.Number(s, key))
+                values[key] = *v;
         const auto pair = [&](const char *low, const char *high) {
             const auto l = values.find(QLatin1String(low));
             const auto h = values.find(QLatin1String(high));
@@ -216,13 +202,13 @@ void CheckModifiers(const QString &file, int levels, QList<DataProblem> &problem
         if (!check.NeedSection(s))
             continue;
         check.Text(s, QStringLiteral("Name"));
-        for (const char *key : kPercentageKeys) {
-            const auto v = check.Number(s, QLatin1String(key));
+        for (const QString &key : ModifierPercentageKeys()) {
+            const auto v = check.Number(s, key);
             if (v && *v <= 0)
-                check.Report(s, QLatin1String(key), QStringLiteral("percentage of %1; it must be above 0").arg(*v));
+                check.Report(s, key, QStringLiteral("percentage of %1; it must be above 0").arg(*v));
         }
-        for (const char *key : kAddendKeys)
-            check.Number(s, QLatin1String(key));
+        for (const QString &key : ModifierAddendKeys())
+            check.Number(s, key);
     }
 }
 

@@ -45,7 +45,7 @@ struct ModifierKey {
     qint32 ModifierRecord::*field;
 };
 
-// The 12 numeric keys of a LEVEL section; "Name" is the 13th.
+// The 12 numeric keys of a LEVEL section, the nine percentages first; "Name" is the 13th.
 constexpr ModifierKey kModifierKeys[] = {
     {"MinDamage", &ModifierRecord::MinDamage},
     {"MaxDamage", &ModifierRecord::MaxDamage},
@@ -60,6 +60,8 @@ constexpr ModifierKey kModifierKeys[] = {
     {"Speed", &ModifierRecord::Speed},
     {"ReqLev", &ModifierRecord::ReqLev},
 };
+
+constexpr std::size_t kModifierPercentages = 9;
 
 // Sections 1 to this number are read one by one, present or not, as a weapon file is laid
 // out. Beyond it only the sections that the file holds are read, so that an "items" of two
@@ -171,6 +173,30 @@ WeaponTables LoadWeaponTables(const QString &folder)
     tables.Weapons = LoadWeapons(folder);
     LoadModifierTables(folder, tables);
     return tables;
+}
+
+QStringList WeaponNumberKeys()
+{
+    QStringList keys;
+    for (const WeaponKey &k : kWeaponKeys)
+        keys.append(QLatin1String(k.key));
+    return keys;
+}
+
+QStringList ModifierPercentageKeys()
+{
+    QStringList keys;
+    for (std::size_t i = 0; i < kModifierPercentages; ++i)
+        keys.append(QLatin1String(kModifierKeys[i].key));
+    return keys;
+}
+
+QStringList ModifierAddendKeys()
+{
+    QStringList keys;
+    for (std::size_t i = kModifierPercentages; i < std::size(kModifierKeys); ++i)
+        keys.append(QLatin1String(kModifierKeys[i].key));
+    return keys;
 }
 
 } // namespace tamberlyn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <array>
@@ -120,6 +121,12 @@ struct WeaponTables {
 };
 
 // The data files of a folder: folder + "/weapon.ini" and so on.
+// The keys the loaders read besides "Name", in file order: a weapon section's numbers, and a
+// LEVEL section's percentages (factors on a weapon's values) and addends.
+QStringList WeaponNumberKeys();
+QStringList ModifierPercentageKeys();
+QStringList ModifierAddendKeys();
+
 QString WeaponFileName(const QString &folder);
 QString QualityFileName(const QString &folder);
 QString BucFileName(const QString &folder);
