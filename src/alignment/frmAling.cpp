@@ -31,6 +31,41 @@ SkinnedWindowConfig MeterConfig()
     return c;
 }
 
+// Puts an answer into its label so that it shows whole where it can: in a smaller font when it
+// needs more than two lines, cut with an ellipsis when even that does not hold it, the whole
+// answer then in the tooltip. The answer's own ampersands show as they are.
+void SetAnswerCaption(LabelButton *label, const QString &head, const QString &answer)
+{
+    const auto show = [label, &head](QString text) {
+        label->setText(CaptionToRichText(head + text.replace(u'&', QStringLiteral("&&"))));
+        return label->heightForWidth(label->width()) <= label->height();
+    };
+    label->setFont(QFont()); // the window's own
+    label->setToolTip(QString());
+    if (show(answer))
+        return;
+    QFont smaller = label->font();
+    if (smaller.pixelSize() > 0)
+        smaller.setPixelSize(smaller.pixelSize() * 5 / 6);
+    else
+        smaller.setPointSizeF(smaller.pointSizeF() * 5 / 6);
+    label->setFont(smaller);
+    if (show(answer))
+        return;
+    // The longest beginning that fits with the ellipsis.
+    qsizetype low = 0, high = answer.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (show(answer.left(mid).trimmed() + u'\u2026'))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    show(answer.left(low).trimmed() + u'\u2026');
+    // As rich text, which the tooltip wraps into lines.
+    label->setToolTip(QStringLiteral("<p>%1</p>").arg(answer.toHtmlEscaped()));
+}
+
 void PaintOnDarkBlue(QWidget *w)
 {
     QPalette p = w->palette();
@@ -137,11 +172,8 @@ void frmAling::ShowQuestion(qint32 n)
     const QuestionRecord &slot = questionnaire_.Slot(n);
     txtQuestion_->setPlainText(QStringLiteral("%1 of %2\r\n").arg(n).arg(questionnaire_.Count) + slot.Question);
     for (int i = 1; i <= 4; ++i) {
-        // The answer's own ampersands are shown as they are; only the one before the digit marks a key.
-        QString text = slot.Answer(i).Text;
-        text.replace(u'&', QStringLiteral("&&"));
         LabelButton *label = lblInput_.value(i);
-        label->setText(CaptionToRichText(QStringLiteral("&%1.) ").arg(i) + text));
+        SetAnswerCaption(label, QStringLiteral("&%1.) ").arg(i), slot.Answer(i).Text);
         label->setAccessibleName(QStringLiteral("%1.) ").arg(i) + slot.Answer(i).Text);
     }
 }
