@@ -225,6 +225,10 @@ TEST_F(MeterTest, EditorButtonOpensOneEditorUntilItIsClosed)
     editorButton->click();
     EXPECT_EQ(WindowInstances::Find<frmEditQuestions>(), editor);
     EXPECT_EQ(Control<QLabel>(editor, "lblNumber")->text(), QStringLiteral("2/2"));
+    editor->showMinimized();
+    editorButton->click();
+    EXPECT_FALSE(editor->isMinimized());
+    EXPECT_EQ(Control<QLabel>(editor, "lblNumber")->text(), QStringLiteral("2/2"));
     EXPECT_TRUE(sound.played.isEmpty());
 
     QPointer<frmEditQuestions> closed = editor;
