@@ -127,7 +127,11 @@ void frmAling::CreateAnswers()
         connect(label, &LabelButton::Click, this, [this, i] { lblInput_Click(i); });
         // The underlined digit is the answer's access key.
         auto *key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + i)), this);
-        connect(key, &QShortcut::activated, this, [this, i] { lblInput_Click(i); });
+        connect(key, &QShortcut::activated, this, [this, i] {
+            // Rolled up, the answers are out of sight, and so out of reach of their keys.
+            if (lblInput_.value(i)->geometry().bottom() < height())
+                lblInput_Click(i);
+        });
 
         auto *ornament = new Picture(QStringLiteral("Image2(%1)").arg(i - 1), Emblem::Ornament, this);
         ornament->setGeometry(14, y + 13, 21, 10);

@@ -95,6 +95,10 @@ TEST_F(MeterTest, AccessKeysAnswerAndAmpersandsInAnswersShowAsThemselves)
                                        "ansvervalue_2=C\r\n[QUESTION_002]\r\n"));
     frmAling *meter = OpenActiveMeter();
     EXPECT_EQ(Control<QLabel>(meter, "lblInput(2)")->text(), QStringLiteral("<u>2</u>.) Salt &amp; bread"));
+    meter->ToggleRollUp();
+    QTest::keyClick(meter, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(meter->CurrentQuestion(), 1);
+    meter->ToggleRollUp();
     QTest::keyClick(meter, Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 0, 0, 1}));
     EXPECT_EQ(meter->CurrentQuestion(), 2);
