@@ -31,6 +31,41 @@ SkinnedWindowConfig MeterConfig()
     return c;
 }
 
+// Puts an answer into its label so that it shows whole where it can: in a smaller font when it
+// needs more than two lines, cut with an ellipsis when even that does not hold it, the whole
+// answer then in the tooltip. The answer's own ampersands show as they are.
+void SetAnswerCaption(LabelButton *label, const QString &head, const QString &answer)
+{
+    const auto show = [label, &head](QString text) {
+        label->setText(CaptionToRichText(head + text.replace(u'&', QStringLiteral("&&"))));
+        return label->heightForWidth(label->width()) <= label->height();
+    };
+    label->setFont(QFont()); // the window's own
+    label->setToolTip(QString());
+    if (show(answer))
+        return;
+    QFont smaller = label->font();
+    if (smaller.pixelSize() > 0)
+        smaller.setPixelSize(smaller.pixelSize() * 5 / 6);
+    else
+        smaller.setPointSizeF(smaller.pointSizeF() * 5 / 6);
+    label->setFont(smaller);
+    if (show(answer))
+        return;
+    // The longest beginning that fits with the ellipsis.
+    qsizetype low = 0, high = answer.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (show(answer.left(mid).trimmed() + u'\u2026'))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    show(answer.left(low).trimmed() + u'\u2026');
+    // As rich text, which the tooltip wraps into lines.
+    label->setToolTip(QStringLiteral("<p>%1</p>").arg(answer.toHtmlEscaped()));
+}
+
 void PaintOnDarkBlue(QWidget *w)
 {
     QPalette p = w->palette();
@@ -92,7 +127,11 @@ void frmAling::CreateAnswers()
         connect(label, &LabelButton::Click, this, [this, i] { lblInput_Click(i); });
         // The underlined digit is the answer's access key.
         auto *key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + i)), this);
-        connect(key, &QShortcut::activated, this, [this, i] { lblInput_Click(i); });
+        connect(key, &QShortcut::activated, this, [this, i] {
+            // Rolled up, the answers are out of sight, and so out of reach of their keys.
+            if (lblInput_.value(i)->geometry().bottom() < height())
+                lblInput_Click(i);
+        });
 
         auto *ornament = new Picture(QStringLiteral("Image2(%1)").arg(i - 1), Emblem::Ornament, this);
         ornament->setGeometry(14, y + 13, 21, 10);
@@ -137,11 +176,8 @@ void frmAling::ShowQuestion(qint32 n)
     const QuestionRecord &slot = questionnaire_.Slot(n);
     txtQuestion_->setPlainText(QStringLiteral("%1 of %2\r\n").arg(n).arg(questionnaire_.Count) + slot.Question);
     for (int i = 1; i <= 4; ++i) {
-        // The answer's own ampersands are shown as they are; only the one before the digit marks a key.
-        QString text = slot.Answer(i).Text;
-        text.replace(u'&', QStringLiteral("&&"));
         LabelButton *label = lblInput_.value(i);
-        label->setText(CaptionToRichText(QStringLiteral("&%1.) ").arg(i) + text));
+        SetAnswerCaption(label, QStringLiteral("&%1.) ").arg(i), slot.Answer(i).Text);
         label->setAccessibleName(QStringLiteral("%1.) ").arg(i) + slot.Answer(i).Text);
     }
 }
@@ -182,6 +218,9 @@ void frmAling::lblInput_MouseUp(int index)
 
 void frmAling::Command1_Click()
 {
+    // The editor has a frame, so it can be minimized; bringing it forward then means restoring it.
+    if (frmEditQuestions *open = WindowInstances::Find<frmEditQuestions>())
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
     WindowInstances::Show<frmEditQuestions>();
 }
 

@@ -80,6 +80,9 @@ QPushButton *frmEditQuestions::AddPushButton(const QString &name, const QString 
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
+    // An access key clicks without moving the focus; moving it first lets a list store its code
+    // before "&Save" writes the table, as a click with the mouse does.
+    connect(button, &QPushButton::pressed, button, [button] { button->setFocus(Qt::ShortcutFocusReason); });
     connect(button, &QPushButton::clicked, this, handler);
     buttons_.insert(name, button);
     return button;

@@ -168,6 +168,17 @@ TEST_F(EditorTest, ChosenCodeIsSavedWhenSaveTakesTheFocus)
     EXPECT_EQ(back.Slot(1).Answer(2).Value, QStringLiteral("LG"));
 }
 
+TEST_F(EditorTest, CodeChosenWithTheKeyboardIsSavedByTheAccessKey)
+{
+    Control<QLineEdit>(editor, "txtFile")->setText(file);
+    List(3)->setFocus();
+    QTest::keyClick(List(3), Qt::Key_Down);
+    ASSERT_EQ(List(3)->currentText(), QStringLiteral("G   Good"));
+    QTest::keyClick(List(3), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(QFileInfo::exists(file));
+    EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_001"), QStringLiteral("ansvervalue_3"), file), QStringLiteral("G"));
+}
+
 TEST_F(EditorTest, ClearEmptiesTheQuestionsInUse)
 {
     QList<QStringList> codes(20, QStringList{"G", "E", "L", "C"});

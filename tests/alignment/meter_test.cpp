@@ -95,9 +95,36 @@ TEST_F(MeterTest, AccessKeysAnswerAndAmpersandsInAnswersShowAsThemselves)
                                        "ansvervalue_2=C\r\n[QUESTION_002]\r\n"));
     frmAling *meter = OpenActiveMeter();
     EXPECT_EQ(Control<QLabel>(meter, "lblInput(2)")->text(), QStringLiteral("<u>2</u>.) Salt &amp; bread"));
+    meter->ToggleRollUp();
+    QTest::keyClick(meter, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(meter->CurrentQuestion(), 1);
+    meter->ToggleRollUp();
     QTest::keyClick(meter, Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(meter->Scores(), (AlignmentScores{0, 0, 0, 1}));
     EXPECT_EQ(meter->CurrentQuestion(), 2);
+}
+
+TEST_F(MeterTest, LongAnswersFitTheirLabelsAndACutOneShowsWholeAsTooltip)
+{
+    const QString shortAnswer = QStringLiteral("Yes.");
+    const QString longAnswer = QStringLiteral("Every word of this answer counts, ").repeated(7).trimmed();
+    WriteFile(userFile, QStringLiteral("[HEAD]\r\nitems=2\r\n[QUESTION_001]\r\nansvertext_1=%1\r\nansvertext_2=%2\r\n"
+                                       "[QUESTION_002]\r\nansvertext_2=%1\r\n")
+                            .arg(shortAnswer, longAnswer));
+    frmAling *meter = OpenMeter();
+    auto *first = Control<LabelButton>(meter, "lblInput(1)");
+    auto *second = Control<LabelButton>(meter, "lblInput(2)");
+    EXPECT_EQ(first->text(), QStringLiteral("<u>1</u>.) Yes."));
+    EXPECT_TRUE(first->toolTip().isEmpty());
+    EXPECT_LE(second->heightForWidth(second->width()), second->height());
+    EXPECT_TRUE(second->text().endsWith(u'\u2026')) << second->text().toStdString();
+    EXPECT_EQ(second->toolTip(), QStringLiteral("<p>%1</p>").arg(longAnswer));
+    EXPECT_LT(second->font().pointSizeF(), first->font().pointSizeF());
+    // The next question's short answer has the label's own font and no tooltip again.
+    Click(meter, QStringLiteral("lblInput(1)"));
+    EXPECT_EQ(second->text(), QStringLiteral("<u>2</u>.) Yes."));
+    EXPECT_TRUE(second->toolTip().isEmpty());
+    EXPECT_EQ(second->font(), first->font());
 }
 
 TEST_F(MeterTest, HidingKeepsTheStateAndShowingDoesNotLoadAgain)
@@ -201,6 +228,10 @@ TEST_F(MeterTest, EditorButtonOpensOneEditorUntilItIsClosed)
     editor->cmndAdd_Click();
     editorButton->click();
     EXPECT_EQ(WindowInstances::Find<frmEditQuestions>(), editor);
+    EXPECT_EQ(Control<QLabel>(editor, "lblNumber")->text(), QStringLiteral("2/2"));
+    editor->showMinimized();
+    editorButton->click();
+    EXPECT_FALSE(editor->isMinimized());
     EXPECT_EQ(Control<QLabel>(editor, "lblNumber")->text(), QStringLiteral("2/2"));
     EXPECT_TRUE(sound.played.isEmpty());
 

@@ -40,16 +40,18 @@ TEST_F(ShippedQuestionnaire, HasTwentyFourToThirtyCompleteQuestions)
 
 TEST_F(ShippedQuestionnaire, FavoursNeitherEndOfEitherAxis)
 {
-    AlignmentScores total;
-    for (qint32 n = 1; n <= table.Count; ++n)
+    // The moving codes only: what they add up to over the four answers of each question, so
+    // that no question offers more ways toward one end than toward the other.
+    for (qint32 n = 1; n <= table.Count; ++n) {
+        AlignmentScores offered;
         for (int j = 1; j <= 4; ++j) {
-            // The moving codes only: what they add up to over all answers.
             const QString &code = table.Slot(n).Answer(j).Value;
             if (code != QStringLiteral("GEN") && code != QStringLiteral("LCN") && code != QStringLiteral("N"))
-                ScoreAnswer(total, code);
+                ScoreAnswer(offered, code);
         }
-    EXPECT_EQ(total.Good, total.Evil);
-    EXPECT_EQ(total.Law, total.Chaos);
+        EXPECT_EQ(offered.Good, offered.Evil) << n;
+        EXPECT_EQ(offered.Law, offered.Chaos) << n;
+    }
 }
 
 TEST_F(ShippedQuestionnaire, EveryAlignmentCanBeReached)
