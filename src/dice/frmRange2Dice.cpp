@@ -129,6 +129,8 @@ void frmRange2Dice::FindDice()
 {
     const auto text = FindDiceText(txtFrom->text(), txtTo->text());
     txtResult->setText(text.value_or(QString()));
+    // A long answer shows its dice, not the end of its check.
+    txtResult->setCursorPosition(0);
     if (!text)
         Status()->setText(QStringLiteral("Values must lie between -2147483648 and 2147483647"));
 }

@@ -319,6 +319,13 @@ TEST_F(DiceReverseTest, GetDiceShowsTheAnswerForTheBoxes)
         EXPECT_EQ(txtResult->text(), *FindDiceText(from, to));
     }
     EXPECT_EQ(txtResult->text(), QStringLiteral("2D3  Chk: 2 - 6"));
+
+    // Wider than the box: the dice stay in view, not the end of the check.
+    txtFrom->setText(QStringLiteral("20000000"));
+    txtTo->setText(QStringLiteral("2e9"));
+    Click(window, QStringLiteral("Cmnd(1)"));
+    EXPECT_EQ(txtResult->text(), QStringLiteral("20000000D100  Chk: 20000000 - 2000000000"));
+    EXPECT_EQ(txtResult->cursorPosition(), 0);
 }
 
 TEST_F(DiceReverseTest, LeavesNoAnswerForValuesBeyond32Bits)
