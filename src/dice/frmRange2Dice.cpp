@@ -141,9 +141,10 @@ bool frmRange2Dice::eventFilter(QObject *watched, QEvent *event)
         FocusHeldIn(static_cast<QWidget *>(watched), event))
         return true;
     // A press that tried to take the focus from a held box does nothing else either: "Auto" does
-    // not change, no text is selected.
+    // not change, no text is selected. The title and the labels take no focus: they still work.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-        watched != QApplication::focusWidget() && FocusIsHeld())
+        watched != QApplication::focusWidget() && watched->isWidgetType() &&
+        (static_cast<QWidget *>(watched)->focusPolicy() & Qt::ClickFocus) && FocusIsHeld())
         return true;
     return SkinnedWindow::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -363,6 +364,23 @@ TEST_F(DiceReverseTest, KeepsTheFocusInABoxThatHoldsNoNumber)
         EXPECT_EQ(QApplication::focusWidget(), txtResult);
     }
     EXPECT_EQ(sound.played, QStringList()) << "no refusal sounds; the computation never ran";
+}
+
+TEST_F(DiceReverseTest, TheTitleStillDragsWhileABoxHoldsTheFocus)
+{
+    Retype(txtTo, QString());
+    QWidget *title = window->lblTitle();
+    const QPoint start = window->pos();
+    const auto send = [title](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(pos), QPointF(title->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(title, &e);
+    };
+    send(QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(50, 15), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(50, 15), Qt::NoButton);
+    EXPECT_EQ(window->pos(), start + QPoint(40, 10));
+    EXPECT_EQ(QApplication::focusWidget(), txtTo);
 }
 
 TEST_F(DiceReverseTest, MovesTheFocusByAccessKeyAndTab)
