@@ -131,8 +131,13 @@ void frmRange2Dice::FindDice()
     txtResult->setText(text.value_or(QString()));
     // A long answer shows its dice, not the end of its check.
     txtResult->setCursorPosition(0);
+    // Says why the box stays empty, and goes once the values fit again (with "Auto" the pointer
+    // may never move to replace it).
+    const QString outOfRange = QStringLiteral("Values must lie between -2147483648 and 2147483647");
     if (!text)
-        Status()->setText(QStringLiteral("Values must lie between -2147483648 and 2147483647"));
+        Status()->setText(outOfRange);
+    else if (Status()->text() == outOfRange)
+        Status()->clear();
 }
 
 bool frmRange2Dice::eventFilter(QObject *watched, QEvent *event)

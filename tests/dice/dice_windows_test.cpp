@@ -337,6 +337,10 @@ TEST_F(DiceReverseTest, LeavesNoAnswerForValuesBeyond32Bits)
     Click(window, QStringLiteral("Cmnd(1)"));
     EXPECT_EQ(txtResult->text(), QString());
     EXPECT_EQ(window->Status()->text(), QStringLiteral("Values must lie between -2147483648 and 2147483647"));
+    txtTo->setText(QStringLiteral("6"));
+    Click(window, QStringLiteral("Cmnd(1)"));
+    EXPECT_EQ(txtResult->text(), QStringLiteral("1D6  Chk: 1 - 6"));
+    EXPECT_EQ(window->Status()->text(), QString()) << "the warning goes with its cause";
 }
 
 TEST_F(DiceReverseTest, KeepsTheFocusInABoxThatHoldsNoNumber)
