@@ -100,6 +100,21 @@ TEST_F(DiceRollerTest, OpensOnceWithOneThemeAndKeepsItsResult)
     EXPECT_EQ(txtResult->toPlainText(), first);
 }
 
+TEST_F(DiceRollerTest, ComesBackRolledUpWhenClosedRolledUp)
+{
+    const int full = window->height();
+    const QString result = txtResult->toPlainText();
+    Click(window, QStringLiteral("Cmnd(4)"));
+    Click(window, QStringLiteral("Cmnd(3)"));
+    Click(menu, QStringLiteral("Cmnd(1)"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->height(), 32);
+    EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("="));
+    Click(window, QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(window->height(), full);
+    EXPECT_EQ(txtResult->toPlainText(), result);
+}
+
 TEST_F(DiceRollerTest, ShowsItsCaptionsAndMovesTheFocusByAccessKeyAndTab)
 {
     const struct {
