@@ -265,12 +265,14 @@ void SkinnedWindow::mouseMoveEvent(QMouseEvent *event)
 bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (watched == lblTitle_) {
         const QPointF pos = mouse->position();
-        if (type == QEvent::MouseButtonPress)
+        // The second press of a quick click-and-drag comes as a double click: it grabs all the same.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
             lblTitle_MouseDown(pos.x(), pos.y());
         else if (type == QEvent::MouseMove)
             lblTitle_MouseMove(pos.x(), pos.y());
