@@ -267,9 +267,9 @@ TEST_F(DiceRollerTest, ShowsHints)
     window->Status()->clear();
     MoveOver(window, QPoint(3, 200));
     EXPECT_EQ(window->Status()->text(), QStringLiteral("Ready!"));
-    EXPECT_TRUE(Control<QLabel>(window, QStringLiteral("Label5"))
-                    ->text()
-                    .startsWith(QStringLiteral("Instructions: Just enter")));
+    EXPECT_EQ(Control<QLabel>(window, QStringLiteral("Label5"))->text(),
+              QStringLiteral("Instructions: Just enter your dice values and roll. Format is the same as each RPG uses: "
+                             "nDs+b (n Dices with s Sides plus/minus b Bonus) ie: 1D6+1 or 2D4 or 3D8 -3 ..."));
 }
 
 TEST_F(DiceRollerTest, CloseHidesTheWindow)
@@ -316,6 +316,9 @@ TEST_F(DiceReverseTest, OpensWithOneToSixAndNoResult)
     for (int absent : {0, 2})
         EXPECT_EQ(window->Cmnd(absent), nullptr);
     EXPECT_EQ(window->Cmnd(1)->text(), QStringLiteral("Get Dice"));
+    EXPECT_EQ(window->lblTitle()->text(), QStringLiteral("Tamberlyn Dice"));
+    EXPECT_EQ(window->Label5()->text(), QStringLiteral("Instructions: Enter range of values to corensponding textboxes "
+                                                       "and you'll get dice which is used to get this."));
 }
 
 TEST_F(DiceReverseTest, GetDiceShowsTheAnswerForTheBoxes)
