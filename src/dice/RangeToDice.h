@@ -16,7 +16,8 @@ struct DiceNotation {
 
 // The dice whose totals run exactly from low to high, with the fewest dice and a bonus from
 // high - low + 1 down to -100; none when high <= low or no admissible die fits. Takes the same
-// time for any width of range. Every result fits in 32 bits: low <= n + b and n * s + b <= high.
+// time for any width of range. n, s and b fit in 32 bits (n + b = low, n * s + b = high); the
+// dice alone, n * s, may not.
 std::optional<DiceNotation> FindDiceNotation(qint32 low, qint32 high);
 
 // Dice notation for a range, as the weapon description writes it: "1D6+2", "2D6", the value

@@ -129,8 +129,15 @@ void frmRange2Dice::FindDice()
 {
     const auto text = FindDiceText(txtFrom->text(), txtTo->text());
     txtResult->setText(text.value_or(QString()));
+    // A long answer shows its dice, not the end of its check.
+    txtResult->setCursorPosition(0);
+    // Says why the box stays empty, and goes once the values fit again (with "Auto" the pointer
+    // may never move to replace it).
+    const QString outOfRange = QStringLiteral("Values must lie between -2147483648 and 2147483647");
     if (!text)
-        Status()->setText(QStringLiteral("Values must lie between -2147483648 and 2147483647"));
+        Status()->setText(outOfRange);
+    else if (Status()->text() == outOfRange)
+        Status()->clear();
 }
 
 bool frmRange2Dice::eventFilter(QObject *watched, QEvent *event)
@@ -139,9 +146,10 @@ bool frmRange2Dice::eventFilter(QObject *watched, QEvent *event)
         FocusHeldIn(static_cast<QWidget *>(watched), event))
         return true;
     // A press that tried to take the focus from a held box does nothing else either: "Auto" does
-    // not change, no text is selected.
+    // not change, no text is selected. The title and the labels take no focus: they still work.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-        watched != QApplication::focusWidget() && FocusIsHeld())
+        watched != QApplication::focusWidget() && watched->isWidgetType() &&
+        (static_cast<QWidget *>(watched)->focusPolicy() & Qt::ClickFocus) && FocusIsHeld())
         return true;
     return SkinnedWindow::eventFilter(watched, event);
 }

@@ -17,6 +17,23 @@
 
 namespace tamberlyn {
 
+namespace {
+// The hint line: a hint longer than the window is wide ends in "...", not in half a word.
+class HintLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect().adjusted(indent(), 0, 0, 0);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+} // namespace
+
 SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), config_(std::move(config))
 {
@@ -61,7 +78,7 @@ void SkinnedWindow::CreateTitleRow()
 
 void SkinnedWindow::CreateStatus()
 {
-    status_ = new QLabel(this);
+    status_ = new HintLine(this);
     status_->setObjectName(QStringLiteral("Status"));
     status_->setTextFormat(Qt::PlainText);
     status_->setMouseTracking(true);
@@ -248,12 +265,14 @@ void SkinnedWindow::mouseMoveEvent(QMouseEvent *event)
 bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (watched == lblTitle_) {
         const QPointF pos = mouse->position();
-        if (type == QEvent::MouseButtonPress)
+        // The second press of a quick click-and-drag comes as a double click: it grabs all the same.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
             lblTitle_MouseDown(pos.x(), pos.y());
         else if (type == QEvent::MouseMove)
             lblTitle_MouseMove(pos.x(), pos.y());

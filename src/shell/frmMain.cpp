@@ -68,12 +68,12 @@ void frmMain::CreateMenuEntries()
 void frmMain::CreateDecoration()
 {
     auto *left = new Picture(QStringLiteral("Image8"), Emblem::Ornament, this);
-    left->setGeometry(20, 314, 100, 16);
+    left->setGeometry(20, 316, 100, 16);
     auto *right = new Picture(QStringLiteral("Image9"), Emblem::Ornament, this);
-    right->setGeometry(140, 314, 100, 16);
+    right->setGeometry(140, 316, 100, 16);
     const QRect frames[] = {
         {4, 4, 252, 24},   {8, 38, 244, 224}, {10, 40, 240, 220}, {8, 266, 244, 48},  {8, 338, 244, 28},
-        {12, 42, 30, 214}, {44, 42, 200, 214}, {4, 334, 252, 34}, {2, 2, 256, 28},    {6, 312, 248, 20},
+        {12, 42, 30, 214}, {44, 42, 200, 214}, {4, 334, 252, 34}, {2, 2, 256, 28},    {8, 316, 244, 16},
     };
     int n = 1;
     for (const QRect &r : frames)

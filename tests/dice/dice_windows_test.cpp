@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -97,6 +98,21 @@ TEST_F(DiceRollerTest, OpensOnceWithOneThemeAndKeepsItsResult)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(sound.played, (QStringList{QStringLiteral("quit.wav"), QStringLiteral("click.wav")}));
     EXPECT_EQ(txtResult->toPlainText(), first);
+}
+
+TEST_F(DiceRollerTest, ComesBackRolledUpWhenClosedRolledUp)
+{
+    const int full = window->height();
+    const QString result = txtResult->toPlainText();
+    Click(window, QStringLiteral("Cmnd(4)"));
+    Click(window, QStringLiteral("Cmnd(3)"));
+    Click(menu, QStringLiteral("Cmnd(1)"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->height(), 32);
+    EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("="));
+    Click(window, QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(window->height(), full);
+    EXPECT_EQ(txtResult->toPlainText(), result);
 }
 
 TEST_F(DiceRollerTest, ShowsItsCaptionsAndMovesTheFocusByAccessKeyAndTab)
@@ -251,9 +267,9 @@ TEST_F(DiceRollerTest, ShowsHints)
     window->Status()->clear();
     MoveOver(window, QPoint(3, 200));
     EXPECT_EQ(window->Status()->text(), QStringLiteral("Ready!"));
-    EXPECT_TRUE(Control<QLabel>(window, QStringLiteral("Label5"))
-                    ->text()
-                    .startsWith(QStringLiteral("Instructions: Just enter")));
+    EXPECT_EQ(Control<QLabel>(window, QStringLiteral("Label5"))->text(),
+              QStringLiteral("Instructions: Just enter your dice values and roll. Format is the same as each RPG uses: "
+                             "nDs+b (n Dices with s Sides plus/minus b Bonus) ie: 1D6+1 or 2D4 or 3D8 -3 ..."));
 }
 
 TEST_F(DiceRollerTest, CloseHidesTheWindow)
@@ -300,6 +316,9 @@ TEST_F(DiceReverseTest, OpensWithOneToSixAndNoResult)
     for (int absent : {0, 2})
         EXPECT_EQ(window->Cmnd(absent), nullptr);
     EXPECT_EQ(window->Cmnd(1)->text(), QStringLiteral("Get Dice"));
+    EXPECT_EQ(window->lblTitle()->text(), QStringLiteral("Tamberlyn Dice"));
+    EXPECT_EQ(window->Label5()->text(), QStringLiteral("Instructions: Enter range of values to corensponding textboxes "
+                                                       "and you'll get dice which is used to get this."));
 }
 
 TEST_F(DiceReverseTest, GetDiceShowsTheAnswerForTheBoxes)
@@ -319,6 +338,13 @@ TEST_F(DiceReverseTest, GetDiceShowsTheAnswerForTheBoxes)
         EXPECT_EQ(txtResult->text(), *FindDiceText(from, to));
     }
     EXPECT_EQ(txtResult->text(), QStringLiteral("2D3  Chk: 2 - 6"));
+
+    // Wider than the box: the dice stay in view, not the end of the check.
+    txtFrom->setText(QStringLiteral("20000000"));
+    txtTo->setText(QStringLiteral("2e9"));
+    Click(window, QStringLiteral("Cmnd(1)"));
+    EXPECT_EQ(txtResult->text(), QStringLiteral("20000000D100  Chk: 20000000 - 2000000000"));
+    EXPECT_EQ(txtResult->cursorPosition(), 0);
 }
 
 TEST_F(DiceReverseTest, LeavesNoAnswerForValuesBeyond32Bits)
@@ -329,6 +355,10 @@ TEST_F(DiceReverseTest, LeavesNoAnswerForValuesBeyond32Bits)
     Click(window, QStringLiteral("Cmnd(1)"));
     EXPECT_EQ(txtResult->text(), QString());
     EXPECT_EQ(window->Status()->text(), QStringLiteral("Values must lie between -2147483648 and 2147483647"));
+    txtTo->setText(QStringLiteral("6"));
+    Click(window, QStringLiteral("Cmnd(1)"));
+    EXPECT_EQ(txtResult->text(), QStringLiteral("1D6  Chk: 1 - 6"));
+    EXPECT_EQ(window->Status()->text(), QString()) << "the warning goes with its cause";
 }
 
 TEST_F(DiceReverseTest, KeepsTheFocusInABoxThatHoldsNoNumber)
@@ -356,6 +386,23 @@ TEST_F(DiceReverseTest, KeepsTheFocusInABoxThatHoldsNoNumber)
         EXPECT_EQ(QApplication::focusWidget(), txtResult);
     }
     EXPECT_EQ(sound.played, QStringList()) << "no refusal sounds; the computation never ran";
+}
+
+TEST_F(DiceReverseTest, TheTitleStillDragsWhileABoxHoldsTheFocus)
+{
+    Retype(txtTo, QString());
+    QWidget *title = window->lblTitle();
+    const QPoint start = window->pos();
+    const auto send = [title](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(pos), QPointF(title->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(title, &e);
+    };
+    send(QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(50, 15), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(50, 15), Qt::NoButton);
+    EXPECT_EQ(window->pos(), start + QPoint(40, 10));
+    EXPECT_EQ(QApplication::focusWidget(), txtTo);
 }
 
 TEST_F(DiceReverseTest, MovesTheFocusByAccessKeyAndTab)

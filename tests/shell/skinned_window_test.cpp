@@ -53,6 +53,20 @@ TEST_F(SkinnedWindowTest, DragKeepsTheGrabbedPointUnderThePointer)
     EXPECT_EQ(Control<QLabel>(menu, QStringLiteral("Status"))->text(), QStringLiteral("Drag and move to move window"));
 }
 
+TEST_F(SkinnedWindowTest, AQuickSecondPressOnTheTitleStillDrags)
+{
+    QWidget *menu = StartMainMenu();
+    auto *title = Control<QLabel>(menu, QStringLiteral("lblTitle"));
+    const QPoint start = menu->pos();
+    SendMouse(title, QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton);
+    SendMouse(title, QEvent::MouseButtonRelease, QPoint(10, 5), Qt::NoButton);
+    SendMouse(title, QEvent::MouseButtonDblClick, QPoint(10, 5), Qt::LeftButton);
+    SendMouse(title, QEvent::MouseMove, QPoint(30, 25), Qt::LeftButton);
+    SendMouse(title, QEvent::MouseButtonRelease, QPoint(30, 25), Qt::NoButton);
+    EXPECT_EQ(menu->pos(), start + QPoint(20, 20));
+    EXPECT_EQ(title->frameShape(), QFrame::NoFrame);
+}
+
 TEST_F(SkinnedWindowTest, GrabPointRoundsHalvesToEven)
 {
     auto *w = static_cast<SkinnedWindow *>(StartMainMenu());

@@ -36,6 +36,9 @@ TEST_F(WeaponsWindow, OpensFromTheMainMenuLaidOutAsItShouldBe)
     EXPECT_EQ(w->size(), QSize(281, 345));
     EXPECT_EQ(sound.played.last(), QStringLiteral("theme2.wav"));
     EXPECT_EQ(Control<QLabel>(w, "lblTitle")->text(), QStringLiteral("Tamberlyn Weapons"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Range To Dice"));
+    EXPECT_EQ(Control<QLabel>(w, "Label5")->text(),
+              QStringLiteral("Instructions: Click on Get Weapon to have weapon generated :)"));
     EXPECT_EQ(Control<QLabel>(w, "Cmnd(1)")->text(), QStringLiteral("Get Weapon"));
     EXPECT_EQ(w->findChild<QWidget *>("Cmnd(0)"), nullptr);
     EXPECT_EQ(w->findChild<QWidget *>("Cmnd(2)"), nullptr);
