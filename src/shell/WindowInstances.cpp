@@ -27,7 +27,7 @@ Registry &TheRegistry()
 }
 
 // The first window (the main menu) near the top left of the screen, the tools beside it in a
-// cascade, so that no window opens on top of another.
+// cascade: each new window a step further, none hiding another whole.
 void PlaceNewWindow(QWidget *w, qsizetype ordinal)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
