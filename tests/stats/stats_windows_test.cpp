@@ -346,3 +346,40 @@ TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
     Click(Counter(), QStringLiteral("Cmnd(0)"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Strength 18\r\nLuck 9"));
 }
+
+TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
+{
+    Open(5);
+    mdlDeclars::StatTable.PointsToDistribute = -144; // every value at a maximum of 25
+    ShowStatsCounter();
+    for (SkinnedWindow *window : {static_cast<SkinnedWindow *>(Generator()), static_cast<SkinnedWindow *>(Counter())}) {
+        const QList<Shape *> shapes = window->findChildren<Shape *>(Qt::FindDirectChildrenOnly);
+        for (const Shape *a : shapes)
+            for (const Shape *b : shapes) {
+                SCOPED_TRACE(testing::Message() << a->objectName().toStdString() << ' ' << b->objectName().toStdString());
+                const QRect ra = a->geometry(), rb = b->geometry();
+                EXPECT_TRUE(a == b || ra.contains(rb) || rb.contains(ra) || !ra.intersects(rb)) << "frames cross";
+            }
+        for (QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<Shape *>(control))
+                continue;
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QRect box = control->geometry();
+            for (const Shape *shape : shapes) {
+                const QRect frame = shape->geometry();
+                EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(box) || !frame.intersects(box))
+                    << "on the line of " << shape->objectName().toStdString();
+            }
+            auto *label = qobject_cast<QLabel *>(control);
+            if (label == nullptr || label->text().isEmpty())
+                continue;
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(room.width()), room.height());
+            } else {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room.width());
+                EXPECT_LE(label->fontMetrics().height(), room.height());
+            }
+        }
+    }
+}
