@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace tamberlyn {
 
@@ -112,8 +113,16 @@ void frmStatsCounter::CreateDecoration()
 
 void frmStatsCounter::LoadSilent()
 {
-    // The ranges belong to the generator's selection: it comes up beside the counter, and its
-    // own theme and first computation stay silent here.
+    // The ranges belong to the generator's selection: it comes up with the counter, and its own
+    // theme and first computation stay silent here. Whichever of the two opens second goes
+    // beside the first rather than over it.
+    const bool generatorIsNew = WindowInstances::Find<frmStatsGenerator>() == nullptr;
+    QWidget *generator = WindowInstances::Get<frmStatsGenerator>();
+    const QRect area = screen()->availableGeometry();
+    if (generatorIsNew)
+        generator->move(PlaceBeside(generator->geometry(), geometry(), area));
+    else
+        move(PlaceBeside(geometry(), generator->geometry(), area));
     WindowInstances::Show<frmStatsGenerator>();
 }
 

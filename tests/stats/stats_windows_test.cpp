@@ -6,6 +6,7 @@
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
+#include "stats/StatsCommon.h"
 #include "stats/frmStatsCounter.h"
 #include "stats/frmStatsGenerator.h"
 
@@ -381,5 +382,25 @@ TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
                 EXPECT_LE(label->fontMetrics().height(), room.height());
             }
         }
+    }
+}
+
+TEST(StatsWindowPlacement, TheSecondOfThePairOpensBesideTheFirst)
+{
+    const QRect first(316, 40, 500, 321);
+    const QRect second(344, 68, 560, 321);
+    const struct {
+        QRect area;
+        QPoint at;
+    } cases[] = {
+        {QRect(0, 0, 1366, 768), QPoint(316, 377)},  // under it
+        {QRect(0, 0, 1600, 600), QPoint(832, 40)},   // too low for that: to its right
+        {QRect(0, 0, 1024, 600), second.topLeft()},  // room for neither: left where it was
+        {QRect(0, 0, 1392, 697), QPoint(832, 40)},   // one pixel short below
+        {QRect(0, 0, 1392, 698), QPoint(316, 377)},  // just enough room below
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << 'x' << c.area.height());
+        EXPECT_EQ(PlaceBeside(second, first, c.area), c.at);
     }
 }
