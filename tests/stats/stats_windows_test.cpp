@@ -146,6 +146,81 @@ TEST_F(StatsWindowsTest, ClosingAndReopeningKeepsValuesWithoutSound)
     EXPECT_EQ(ResultText(), text);
 }
 
+TEST_F(StatsWindowsTest, CaptionsAndAccessKeys)
+{
+    Open(5);
+    const QString instructions = QStringLiteral(
+        "Instructions: Pick your sex, race and class. Resulting maximum and minimum values are counted imediatelly "
+        "along with bonuses. Then write down results or select text in textbox and copy it using clipboard to your "
+        "favourite text editor and print it or save it. Then close program by clicking on [x]. There are 140 "
+        "posible combinatios.");
+    const struct {
+        SkinnedWindow *window;
+        const char *control, *caption;
+    } captions[] = {
+        {Generator(), "lblTitle", "Tamberlyn Stats Range Generator"},
+        {Generator(), "Label1", "&Sex :"},
+        {Generator(), "Label2", "&Race :"},
+        {Generator(), "Label3", "&Class :"},
+        {Generator(), "Label6", "&Result :"},
+        {Counter(), "lblTitle", "Tamberlyn Secondary Stats"},
+        {Counter(), "Label6(0)", "&Result :"},
+        {Counter(), "Label6(1)", "Stat :"},
+        {Counter(), "Label6(2)", "Rnge :"},
+        {Counter(), "Label6(3)", "Value :"},
+        {Counter(), "cmndMinus(0)", "-"},
+        {Counter(), "cmndPlus(8)", "+"},
+    };
+    for (const auto &c : captions) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(Control<QLabel>(c.window, QLatin1String(c.control))->text(), QString::fromLatin1(c.caption));
+    }
+    for (SkinnedWindow *window : {static_cast<SkinnedWindow *>(Generator()), static_cast<SkinnedWindow *>(Counter())}) {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Tamberlyn Stats Generator"));
+        EXPECT_EQ(window->Label5()->text(), instructions);
+        QStringList buttons;
+        for (int i = 0; i < 5; ++i)
+            buttons << window->Cmnd(i)->text();
+        EXPECT_EQ(buttons, (QStringList{"Copy Result", "Randomize", "Close", "x", "_"}));
+    }
+    const struct {
+        const char *list;
+        QStringList items;
+    } lists[] = {
+        {"cmbSex", {"Male", "Female"}},
+        {"cmbRace", {"Human", "Elf", "Dwarf", "Halfling", "Troll", "Orc", "Drakeling"}},
+        {"cmbClass",
+         {"Warrior", "Ranger", "Paladin", "Thief", "Bard", "Assassin", "Mage", "Priest", "Alchemist", "Mentant"}},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.list);
+        QStringList items;
+        for (int i = 0; i < List(l.list)->count(); ++i)
+            items << List(l.list)->itemText(i);
+        EXPECT_EQ(items, l.items);
+        EXPECT_FALSE(List(l.list)->isEditable());
+    }
+
+    // Alt and the underlined letter move the focus to the captioned control; "R" belongs to two
+    // captions and goes from one to the other.
+    sound.Clear();
+    QApplication::setActiveWindow(Generator());
+    const struct {
+        Qt::Key key;
+        const char *focus;
+    } keys[] = {{Qt::Key_S, "cmbSex"}, {Qt::Key_C, "cmbClass"}, {Qt::Key_R, "cmbRace"}, {Qt::Key_R, "txtTextOut"}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.focus);
+        QTest::keyClick(Generator(), k.key, Qt::AltModifier);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(k.focus));
+    }
+    QApplication::setActiveWindow(Counter());
+    QTest::keyClick(Counter(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control(Counter(), QStringLiteral("txtTextOut")));
+    EXPECT_TRUE(sound.played.isEmpty()) << "moving the focus computes nothing";
+}
+
 TEST_F(StatsWindowsTest, EveryComputationRedrawsTheCounterEvenWhileHidden)
 {
     Open(0);
@@ -246,7 +321,12 @@ TEST_F(StatsWindowsTest, StepButtonsMoveOneValueAndThePool)
     EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
 
     sound.Clear();
-    QTest::mouseClick(plus, Qt::LeftButton);
+    auto *plusButton = qobject_cast<LabelButton *>(plus);
+    ASSERT_NE(plusButton, nullptr);
+    QTest::mousePress(plus, Qt::LeftButton);
+    EXPECT_TRUE(plusButton->HasPressedLook());
+    QTest::mouseRelease(plus, Qt::LeftButton);
+    EXPECT_FALSE(plusButton->HasPressedLook());
     EXPECT_EQ(sound.played, QStringList{"click.wav"});
     EXPECT_EQ(wisdom.Value, wisdom.Min + 1);
     EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
