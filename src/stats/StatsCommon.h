@@ -24,9 +24,9 @@ inline constexpr int kFullHeight = 321;
 // "click.wav", then the box's text on the clipboard as plain text, lines joined by CR LF.
 void CopyResult(const QPlainTextEdit *box);
 
-// Where a window that opens together with its partner goes, so that it hides none of it: under
-// the partner, else to its right, as long as it stays within the screen area; otherwise where
-// it already is.
+// Where a window goes so that it hides none of its partner: under the partner, else to its
+// right, above it or to its left, the first of these that lies within the screen area;
+// otherwise where it already is.
 QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
 
 // Shrinks the font of a word-wrapped label until its text fits the label's box.

@@ -113,16 +113,8 @@ void frmStatsCounter::CreateDecoration()
 
 void frmStatsCounter::LoadSilent()
 {
-    // The ranges belong to the generator's selection: it comes up with the counter, and its own
-    // theme and first computation stay silent here. Whichever of the two opens second goes
-    // beside the first rather than over it.
-    const bool generatorIsNew = WindowInstances::Find<frmStatsGenerator>() == nullptr;
-    QWidget *generator = WindowInstances::Get<frmStatsGenerator>();
-    const QRect area = screen()->availableGeometry();
-    if (generatorIsNew)
-        generator->move(PlaceBeside(generator->geometry(), geometry(), area));
-    else
-        move(PlaceBeside(geometry(), generator->geometry(), area));
+    // The ranges belong to the generator's selection: it comes up beside the counter, and its
+    // own theme and first computation stay silent here.
     WindowInstances::Show<frmStatsGenerator>();
 }
 
@@ -130,6 +122,18 @@ void frmStatsCounter::LoadAfter()
 {
     ShowStatsCounter();
     Status()->setText(QStringLiteral("Welcome, Adventurer."));
+}
+
+void frmStatsCounter::showEvent(QShowEvent *event)
+{
+    // The first time it opens, the counter goes beside the generator rather than over it;
+    // the generator may have moved since the counter was made.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (const QWidget *generator = WindowInstances::Find<frmStatsGenerator>(); generator && generator->isVisible())
+            move(PlaceBeside(geometry(), generator->geometry(), screen()->availableGeometry()));
+    }
+    SkinnedWindow::showEvent(event);
 }
 
 void frmStatsCounter::Cmnd_Click(int index)

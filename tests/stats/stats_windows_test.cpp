@@ -465,22 +465,25 @@ TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
     }
 }
 
-TEST(StatsWindowPlacement, TheSecondOfThePairOpensBesideTheFirst)
+TEST(StatsWindowPlacement, TheCounterOpensBesideTheGenerator)
 {
-    const QRect first(316, 40, 500, 321);
-    const QRect second(344, 68, 560, 321);
+    const QRect generator(600, 400, 560, 321);
+    const QRect counter(620, 420, 500, 321);
     const struct {
         QRect area;
         QPoint at;
     } cases[] = {
-        {QRect(0, 0, 1366, 768), QPoint(316, 377)},  // under it
-        {QRect(0, 0, 1600, 600), QPoint(832, 40)},   // too low for that: to its right
-        {QRect(0, 0, 1024, 600), second.topLeft()},  // room for neither: left where it was
-        {QRect(0, 0, 1392, 697), QPoint(832, 40)},   // one pixel short below
-        {QRect(0, 0, 1392, 698), QPoint(316, 377)},  // just enough room below
+        {QRect(0, 0, 1600, 1100), QPoint(600, 737)},   // under it
+        {QRect(0, 0, 1800, 1000), QPoint(1176, 400)},  // too low for that: to its right
+        {QRect(0, 0, 1600, 1000), QPoint(600, 63)},    // too narrow as well: above it
+        {QRect(0, 100, 1600, 900), QPoint(84, 400)},   // no room above either: to its left
+        {QRect(100, 100, 1500, 900), counter.topLeft()}, // room nowhere: left where it was
+        {QRect(0, 0, 1600, 1058), QPoint(600, 737)},   // just enough room below
+        {QRect(0, 0, 1600, 1057), QPoint(600, 63)},    // one pixel short
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.area.width() << 'x' << c.area.height());
-        EXPECT_EQ(PlaceBeside(second, first, c.area), c.at);
+        SCOPED_TRACE(testing::Message() << c.area.x() << ',' << c.area.y() << ' ' << c.area.width() << 'x'
+                                        << c.area.height());
+        EXPECT_EQ(PlaceBeside(counter, generator, c.area), c.at);
     }
 }
