@@ -215,6 +215,14 @@ TEST_F(StatsWindowsTest, CaptionsAndAccessKeys)
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(k.focus));
     }
+    // Tab goes round the lists and the result box, top to bottom, then left to right.
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"cmbSex", "cmbRace", "cmbClass", "txtTextOut", "cmbSex"}));
+
     QApplication::setActiveWindow(Counter());
     QTest::keyClick(Counter(), Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), Control(Counter(), QStringLiteral("txtTextOut")));
