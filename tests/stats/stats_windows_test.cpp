@@ -473,6 +473,16 @@ TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
     }
 }
 
+TEST_F(StatsWindowsTest, CounterOpensUnderTheGeneratorWhereTheGeneratorIsThen)
+{
+    // Rolled up, the generator leaves room under it even on a small screen.
+    Open(0);
+    Click(Generator(), QStringLiteral("Cmnd(4)"));
+    Generator()->move(100, 200);
+    Open(5);
+    EXPECT_EQ(Counter()->pos(), QPoint(100, 200 + 32 + 16));
+}
+
 TEST(StatsWindowPlacement, TheCounterOpensBesideTheGenerator)
 {
     const QRect generator(600, 400, 560, 321);
