@@ -40,4 +40,5 @@ void FitText(QLabel *label)
         label->setFont(font);
     }
 }
+
 } // namespace tamberlyn
