@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace tamberlyn {
 
@@ -27,7 +28,7 @@ SkinnedWindowConfig CounterConfig()
     return c;
 }
 
-constexpr int kRowTop = 54;
+constexpr int kRowTop = 50;
 constexpr int kRowStep = 17;
 constexpr int kRowHeight = 16;
 
@@ -52,9 +53,9 @@ frmStatsCounter::frmStatsCounter(QWidget *parent) : SkinnedWindow(CounterConfig(
 
 void frmStatsCounter::CreateRows()
 {
-    AddCell(this, QStringLiteral("Label6(1)"), QStringLiteral("Stat :"), QRect(14, 36, 92, 16));
-    AddCell(this, QStringLiteral("Label6(2)"), QStringLiteral("Rnge :"), QRect(108, 36, 50, 16));
-    AddCell(this, QStringLiteral("Label6(3)"), QStringLiteral("Value :"), QRect(160, 36, 66, 16));
+    AddCell(this, QStringLiteral("Label6(1)"), QStringLiteral("Stat :"), QRect(14, 34, 92, 16));
+    AddCell(this, QStringLiteral("Label6(2)"), QStringLiteral("Rnge :"), QRect(108, 34, 50, 16));
+    AddCell(this, QStringLiteral("Label6(3)"), QStringLiteral("Value :"), QRect(160, 34, 66, 16));
     for (int i = 0; i < 9; ++i) {
         const int y = kRowTop + i * kRowStep;
         const auto item = [i](const char *name) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); };
@@ -68,7 +69,7 @@ void frmStatsCounter::CreateRows()
         connect(cmndPlus_[size_t(i)], &LabelButton::Click, this, [this, i] { cmndPlus_Click(i); });
     }
     cmndToDistribute_ = AddCell(this, QStringLiteral("cmndToDistribute"), QString(),
-                                QRect(14, kRowTop + 9 * kRowStep + 2, 212, 18), Qt::AlignCenter);
+                                QRect(14, kRowTop + 9 * kRowStep + 1, 212, 18), Qt::AlignCenter);
     QFont bold = cmndToDistribute_->font();
     bold.setBold(true);
     cmndToDistribute_->setFont(bold);
@@ -88,26 +89,26 @@ void frmStatsCounter::CreateResultBox()
     txtTextOut_ = new QPlainTextEdit(this);
     txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
     txtTextOut_->setFont(FixedFont());
-    txtTextOut_->setGeometry(244, 54, 242, 126);
-    auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 36, 120, 16));
+    txtTextOut_->setGeometry(244, 52, 242, 138);
+    auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 34, 120, 16));
     caption->setBuddy(txtTextOut_);
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
 
-    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(244, 186, 84, 20));
+    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(244, 196, 84, 20));
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
-              QRect(332, 186, 80, 20));
-    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 186, 70, 20));
+              QRect(332, 196, 80, 20));
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 196, 70, 20));
 }
 
 void frmStatsCounter::CreateDecoration()
 {
-    FitText(AddInstructions(statsText::kInstructions, QRect(44, 228, 442, 62)));
+    FitText(AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58)));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
-    icon->setGeometry(14, 232, 24, 24);
-    AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 194));
-    AddShape(QStringLiteral("Shape2"), QRect(238, 32, 254, 180));
-    AddShape(QStringLiteral("Shape3"), QRect(8, 224, 484, 68));
+    icon->setGeometry(14, 236, 24, 24);
+    AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192));
+    AddShape(QStringLiteral("Shape2"), QRect(238, 32, 254, 192));
+    AddShape(QStringLiteral("Shape3"), QRect(8, 229, 484, 63));
 }
 
 void frmStatsCounter::LoadSilent()
@@ -121,6 +122,18 @@ void frmStatsCounter::LoadAfter()
 {
     ShowStatsCounter();
     Status()->setText(QStringLiteral("Welcome, Adventurer."));
+}
+
+void frmStatsCounter::showEvent(QShowEvent *event)
+{
+    // The first time it opens, the counter goes beside the generator rather than over it;
+    // the generator may have moved since the counter was made.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (const QWidget *generator = WindowInstances::Find<frmStatsGenerator>(); generator && generator->isVisible())
+            move(PlaceBeside(geometry(), generator->geometry(), screen()->availableGeometry()));
+    }
+    SkinnedWindow::showEvent(event);
 }
 
 void frmStatsCounter::Cmnd_Click(int index)

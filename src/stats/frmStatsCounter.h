@@ -29,6 +29,7 @@ public:
 protected:
     void LoadSilent() override;
     void LoadAfter() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateRows();
@@ -43,6 +44,7 @@ private:
     std::array<LabelButton *, 9> cmndPlus_{};
     QLabel *cmndToDistribute_ = nullptr;
     QPlainTextEdit *txtTextOut_ = nullptr;
+    bool shownBefore_ = false;
 };
 
 // Shows the stat table in the counter window, creating that window hidden if it does not

@@ -6,6 +6,7 @@
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
+#include "stats/StatsCommon.h"
 #include "stats/frmStatsCounter.h"
 #include "stats/frmStatsGenerator.h"
 
@@ -145,6 +146,89 @@ TEST_F(StatsWindowsTest, ClosingAndReopeningKeepsValuesWithoutSound)
     EXPECT_EQ(ResultText(), text);
 }
 
+TEST_F(StatsWindowsTest, CaptionsAndAccessKeys)
+{
+    Open(5);
+    const QString instructions = QStringLiteral(
+        "Instructions: Pick your sex, race and class. Resulting maximum and minimum values are counted imediatelly "
+        "along with bonuses. Then write down results or select text in textbox and copy it using clipboard to your "
+        "favourite text editor and print it or save it. Then close program by clicking on [x]. There are 140 "
+        "posible combinatios.");
+    const struct {
+        SkinnedWindow *window;
+        const char *control, *caption;
+    } captions[] = {
+        {Generator(), "lblTitle", "Tamberlyn Stats Range Generator"},
+        {Generator(), "Label1", "&Sex :"},
+        {Generator(), "Label2", "&Race :"},
+        {Generator(), "Label3", "&Class :"},
+        {Generator(), "Label6", "&Result :"},
+        {Counter(), "lblTitle", "Tamberlyn Secondary Stats"},
+        {Counter(), "Label6(0)", "&Result :"},
+        {Counter(), "Label6(1)", "Stat :"},
+        {Counter(), "Label6(2)", "Rnge :"},
+        {Counter(), "Label6(3)", "Value :"},
+        {Counter(), "cmndMinus(0)", "-"},
+        {Counter(), "cmndPlus(8)", "+"},
+    };
+    for (const auto &c : captions) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(Control<QLabel>(c.window, QLatin1String(c.control))->text(), QString::fromLatin1(c.caption));
+    }
+    for (SkinnedWindow *window : {static_cast<SkinnedWindow *>(Generator()), static_cast<SkinnedWindow *>(Counter())}) {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Tamberlyn Stats Generator"));
+        EXPECT_EQ(window->Label5()->text(), instructions);
+        QStringList buttons;
+        for (int i = 0; i < 5; ++i)
+            buttons << window->Cmnd(i)->text();
+        EXPECT_EQ(buttons, (QStringList{"Copy Result", "Randomize", "Close", "x", "_"}));
+    }
+    const struct {
+        const char *list;
+        QStringList items;
+    } lists[] = {
+        {"cmbSex", {"Male", "Female"}},
+        {"cmbRace", {"Human", "Elf", "Dwarf", "Halfling", "Troll", "Orc", "Drakeling"}},
+        {"cmbClass",
+         {"Warrior", "Ranger", "Paladin", "Thief", "Bard", "Assassin", "Mage", "Priest", "Alchemist", "Mentant"}},
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.list);
+        QStringList items;
+        for (int i = 0; i < List(l.list)->count(); ++i)
+            items << List(l.list)->itemText(i);
+        EXPECT_EQ(items, l.items);
+        EXPECT_FALSE(List(l.list)->isEditable());
+    }
+
+    // Alt and the underlined letter move the focus to the captioned control; "R" belongs to two
+    // captions and goes from one to the other.
+    sound.Clear();
+    QApplication::setActiveWindow(Generator());
+    const struct {
+        Qt::Key key;
+        const char *focus;
+    } keys[] = {{Qt::Key_S, "cmbSex"}, {Qt::Key_C, "cmbClass"}, {Qt::Key_R, "cmbRace"}, {Qt::Key_R, "txtTextOut"}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.focus);
+        QTest::keyClick(Generator(), k.key, Qt::AltModifier);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(k.focus));
+    }
+    // Tab goes round the lists and the result box, top to bottom, then left to right.
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"cmbSex", "cmbRace", "cmbClass", "txtTextOut", "cmbSex"}));
+
+    QApplication::setActiveWindow(Counter());
+    QTest::keyClick(Counter(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control(Counter(), QStringLiteral("txtTextOut")));
+    EXPECT_TRUE(sound.played.isEmpty()) << "moving the focus computes nothing";
+}
+
 TEST_F(StatsWindowsTest, EveryComputationRedrawsTheCounterEvenWhileHidden)
 {
     Open(0);
@@ -245,7 +329,12 @@ TEST_F(StatsWindowsTest, StepButtonsMoveOneValueAndThePool)
     EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
 
     sound.Clear();
-    QTest::mouseClick(plus, Qt::LeftButton);
+    auto *plusButton = qobject_cast<LabelButton *>(plus);
+    ASSERT_NE(plusButton, nullptr);
+    QTest::mousePress(plus, Qt::LeftButton);
+    EXPECT_TRUE(plusButton->HasPressedLook());
+    QTest::mouseRelease(plus, Qt::LeftButton);
+    EXPECT_FALSE(plusButton->HasPressedLook());
     EXPECT_EQ(sound.played, QStringList{"click.wav"});
     EXPECT_EQ(wisdom.Value, wisdom.Min + 1);
     EXPECT_EQ(CounterCaptions(Counter()), TableCaptions());
@@ -345,4 +434,74 @@ TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
     box->setPlainText(QStringLiteral("Strength 18\nLuck 9"));
     Click(Counter(), QStringLiteral("Cmnd(0)"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Strength 18\r\nLuck 9"));
+}
+
+TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
+{
+    Open(5);
+    mdlDeclars::StatTable.PointsToDistribute = -144; // every value at a maximum of 25
+    ShowStatsCounter();
+    for (SkinnedWindow *window : {static_cast<SkinnedWindow *>(Generator()), static_cast<SkinnedWindow *>(Counter())}) {
+        const QList<Shape *> shapes = window->findChildren<Shape *>(Qt::FindDirectChildrenOnly);
+        for (const Shape *a : shapes)
+            for (const Shape *b : shapes) {
+                SCOPED_TRACE(testing::Message() << a->objectName().toStdString() << ' ' << b->objectName().toStdString());
+                const QRect ra = a->geometry(), rb = b->geometry();
+                EXPECT_TRUE(a == b || ra.contains(rb) || rb.contains(ra) || !ra.intersects(rb)) << "frames cross";
+            }
+        for (QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<Shape *>(control))
+                continue;
+            SCOPED_TRACE(control->objectName().toStdString());
+            const QRect box = control->geometry();
+            for (const Shape *shape : shapes) {
+                const QRect frame = shape->geometry();
+                EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(box) || !frame.intersects(box))
+                    << "on the line of " << shape->objectName().toStdString();
+            }
+            auto *label = qobject_cast<QLabel *>(control);
+            if (label == nullptr || label->text().isEmpty())
+                continue;
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(room.width()), room.height());
+            } else {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room.width());
+                EXPECT_LE(label->fontMetrics().height(), room.height());
+            }
+        }
+    }
+}
+
+TEST_F(StatsWindowsTest, CounterOpensUnderTheGeneratorWhereTheGeneratorIsThen)
+{
+    // Rolled up, the generator leaves room under it even on a small screen.
+    Open(0);
+    Click(Generator(), QStringLiteral("Cmnd(4)"));
+    Generator()->move(100, 200);
+    Open(5);
+    EXPECT_EQ(Counter()->pos(), QPoint(100, 200 + 32 + 16));
+}
+
+TEST(StatsWindowPlacement, TheCounterOpensBesideTheGenerator)
+{
+    const QRect generator(600, 400, 560, 321);
+    const QRect counter(620, 420, 500, 321);
+    const struct {
+        QRect area;
+        QPoint at;
+    } cases[] = {
+        {QRect(0, 0, 1600, 1100), QPoint(600, 737)},   // under it
+        {QRect(0, 0, 1800, 1000), QPoint(1176, 400)},  // too low for that: to its right
+        {QRect(0, 0, 1600, 1000), QPoint(600, 63)},    // too narrow as well: above it
+        {QRect(0, 100, 1600, 900), QPoint(84, 400)},   // no room above either: to its left
+        {QRect(100, 100, 1500, 900), counter.topLeft()}, // room nowhere: left where it was
+        {QRect(0, 0, 1600, 1058), QPoint(600, 737)},   // just enough room below
+        {QRect(0, 0, 1600, 1057), QPoint(600, 63)},    // one pixel short
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.x() << ',' << c.area.y() << ' ' << c.area.width() << 'x'
+                                        << c.area.height());
+        EXPECT_EQ(PlaceBeside(counter, generator, c.area), c.at);
+    }
 }
