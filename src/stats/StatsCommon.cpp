@@ -9,6 +9,19 @@
 
 namespace tamberlyn {
 
+SkinnedWindowConfig StatsWindowConfig(const QString &title, int width)
+{
+    SkinnedWindowConfig c;
+    c.caption = statsText::kCaption;
+    c.title = title;
+    c.backgroundHint = QStringLiteral("Ready!");
+    c.instructionHint = QStringLiteral("Little help ...");
+    c.statusHint = QStringLiteral("Tool tip :)");
+    c.width = width;
+    c.fullHeight = statsText::kFullHeight;
+    return c;
+}
+
 void CopyResult(const QPlainTextEdit *box)
 {
     PlayWave(QStringLiteral("click.wav"));

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include "shell/SkinnedWindow.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -20,6 +22,9 @@ inline const QString kInstructions = QStringLiteral(
     "combinatios.");
 inline constexpr int kFullHeight = 321;
 } // namespace statsText
+
+// The skin both stats windows wear: their caption, hints and height, with a title and width.
+SkinnedWindowConfig StatsWindowConfig(const QString &title, int width);
 
 // "click.wav", then the box's text on the clipboard as plain text, lines joined by CR LF.
 void CopyResult(const QPlainTextEdit *box);

@@ -15,18 +15,6 @@
 namespace tamberlyn {
 
 namespace {
-SkinnedWindowConfig CounterConfig()
-{
-    SkinnedWindowConfig c;
-    c.caption = statsText::kCaption;
-    c.title = QStringLiteral("Tamberlyn Secondary Stats");
-    c.backgroundHint = QStringLiteral("Ready!");
-    c.instructionHint = QStringLiteral("Little help ...");
-    c.statusHint = QStringLiteral("Tool tip :)");
-    c.width = 500;
-    c.fullHeight = statsText::kFullHeight;
-    return c;
-}
 
 constexpr int kRowTop = 50;
 constexpr int kRowStep = 17;
@@ -44,7 +32,7 @@ QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const
 }
 } // namespace
 
-frmStatsCounter::frmStatsCounter(QWidget *parent) : SkinnedWindow(CounterConfig(), parent)
+frmStatsCounter::frmStatsCounter(QWidget *parent) : SkinnedWindow(StatsWindowConfig(QStringLiteral("Tamberlyn Secondary Stats"), 500), parent)
 {
     CreateRows();
     CreateResultBox();

@@ -15,18 +15,6 @@
 namespace tamberlyn {
 
 namespace {
-SkinnedWindowConfig GeneratorConfig()
-{
-    SkinnedWindowConfig c;
-    c.caption = statsText::kCaption;
-    c.title = QStringLiteral("Tamberlyn Stats Range Generator");
-    c.backgroundHint = QStringLiteral("Ready!");
-    c.instructionHint = QStringLiteral("Little help ...");
-    c.statusHint = QStringLiteral("Tool tip :)");
-    c.width = 560;
-    c.fullHeight = statsText::kFullHeight;
-    return c;
-}
 
 template <size_t N>
 QStringList Items(const std::array<QString, N> &names)
@@ -45,7 +33,7 @@ QLabel *AddCaption(QWidget *parent, const QString &name, const QString &caption,
 }
 } // namespace
 
-frmStatsGenerator::frmStatsGenerator(QWidget *parent) : SkinnedWindow(GeneratorConfig(), parent)
+frmStatsGenerator::frmStatsGenerator(QWidget *parent) : SkinnedWindow(StatsWindowConfig(QStringLiteral("Tamberlyn Stats Range Generator"), 560), parent)
 {
     CreateLists();
     CreateResultBox();
