@@ -1,3 +1,4 @@
+#include "support/StatsGolden.h"
 #include "CliRun.h"
 
 #include "dice/DiceRoll.h"
@@ -22,18 +23,8 @@ using namespace tamberlyn;
 using namespace tamberlyn::test;
 
 namespace {
-// The generator's text for its first selection, as the stats window tests show it.
-const QString kWorkedExample = QStringLiteral("Male Human Warrior\n"
-                                              "Stats        Min  Max  Bon\n"
-                                              "Strength      11   29   +2\n"
-                                              "Agility        5   25     \n"
-                                              "Constitution  11   29   +2\n"
-                                              "Wisdom         1   19   -2\n"
-                                              "Inteligence    2   23   -1\n"
-                                              "Magic          2   23   -1\n"
-                                              "Charisma       8   27   +1\n"
-                                              "Perception     1   19   -2\n"
-                                              "Luck           8   27   +1\n");
+// The generator's text for its first selection, as the CLI prints it: with a final line end.
+const QString kWorkedExampleLine = kWorkedExample + u'\n';
 
 class CliTest : public ::testing::Test {
 protected:
@@ -169,7 +160,7 @@ TEST_F(CliTest, StatsPrintsTheGeneratorsElevenLinesForNamesInAnyCase)
 {
     const CliResult r = RunCliWith({"stats", "male", "HUMAN", "Warrior"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kWorkedExample);
+    EXPECT_EQ(r.out, kWorkedExampleLine);
     EXPECT_TRUE(RunCliWith({"stats", "Female", "drakeling", "mentant"}).out.startsWith("Female Drakeling Mentant\n"));
 }
 
@@ -177,8 +168,8 @@ TEST_F(CliTest, StatsValuesDrawTheCounterWithinTheLimitsAndThePool)
 {
     const CliResult r = RunCliWith({"stats", "Male", "Human", "Warrior", "--values", "--seed", "11"});
     ASSERT_EQ(r.code, 0);
-    ASSERT_TRUE(r.out.startsWith(kWorkedExample + u'\n'));
-    const QStringList lines = r.out.mid(kWorkedExample.size() + 1).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(r.out.startsWith(kWorkedExampleLine));
+    const QStringList lines = r.out.mid(kWorkedExampleLine.size()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[0], QStringLiteral("Stat         Range Value"));
     const QStringList ranges = {"11-29", "5-25", "11-29", "1-19", "2-23", "2-23", "8-27", "1-19", "8-27"};
@@ -407,7 +398,7 @@ TEST(CliProgram, RunsBesideTheDataFilesWithLfLineEnds)
     };
     auto [code, out, err] = run({"stats", "Male", "Human", "Warrior"});
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(QString::fromUtf8(out), kWorkedExample);
+    EXPECT_EQ(QString::fromUtf8(out), kWorkedExampleLine);
 
     std::tie(code, out, err) = run({"weapon", "--seed", "2"});
     EXPECT_EQ(code, 0) << err.toStdString();

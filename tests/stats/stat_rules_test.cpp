@@ -1,3 +1,4 @@
+#include "support/StatsGolden.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
 
@@ -94,17 +95,7 @@ TEST_F(StatRulesTest, EveryCombinationFollowsFromTheBonusAlone)
 
 TEST_F(StatRulesTest, WorkedExampleMaleHumanWarrior)
 {
-    const QString expected = QStringLiteral("Male Human Warrior\r\n"
-                                            "Stats        Min  Max  Bon\r\n"
-                                            "Strength      11   29   +2\r\n"
-                                            "Agility        5   25     \r\n"
-                                            "Constitution  11   29   +2\r\n"
-                                            "Wisdom         1   19   -2\r\n"
-                                            "Inteligence    2   23   -1\r\n"
-                                            "Magic          2   23   -1\r\n"
-                                            "Charisma       8   27   +1\r\n"
-                                            "Perception     1   19   -2\r\n"
-                                            "Luck           8   27   +1");
+    const QString expected = QString(test::kWorkedExample).replace(u'\n', QStringLiteral("\r\n"));
     EXPECT_EQ(StatRangesText(Computed(0, 0, 0), QStringLiteral("Male"), QStringLiteral("Human"),
                              QStringLiteral("Warrior")),
               expected);

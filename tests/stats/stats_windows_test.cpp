@@ -1,3 +1,4 @@
+#include "support/StatsGolden.h"
 #include "support/WindowTest.h"
 
 #include "shell/Artwork.h"
@@ -20,17 +21,7 @@
 using namespace tamberlyn;
 
 namespace {
-const QString kWorkedExample = QStringLiteral("Male Human Warrior\n"
-                                              "Stats        Min  Max  Bon\n"
-                                              "Strength      11   29   +2\n"
-                                              "Agility        5   25     \n"
-                                              "Constitution  11   29   +2\n"
-                                              "Wisdom         1   19   -2\n"
-                                              "Inteligence    2   23   -1\n"
-                                              "Magic          2   23   -1\n"
-                                              "Charisma       8   27   +1\n"
-                                              "Perception     1   19   -2\n"
-                                              "Luck           8   27   +1");
+using tamberlyn::test::kWorkedExample;
 
 // What the counter shows, row by row, and its pool caption.
 QStringList CounterCaptions(QWidget *counter)
