@@ -1,6 +1,5 @@
 #include "weapons/WeaponTables.h"
 
-#include "shell/modIni.h"
 #include "shell/NumericText.h"
 #include "shell/modIni.h"
 
@@ -141,6 +140,7 @@ QString MetalFileName(const QString &folder) { return folder + QStringLiteral("/
 
 WeaponTable LoadWeapons(const QString &folder)
 {
+    const IniReadSession session;
     const QString file = WeaponFileName(folder);
     WeaponTable table(file);
     table.Reset(WholeNumberOf(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), file)));
@@ -162,6 +162,7 @@ WeaponTable LoadWeapons(const QString &folder)
 
 void LoadModifierTables(const QString &folder, WeaponTables &tables)
 {
+    const IniReadSession session;
     ReadModifierTable(QualityFileName(folder), tables.Quality);
     ReadModifierTable(BucFileName(folder), tables.Buc);
     ReadModifierTable(MetalFileName(folder), tables.Metal);
@@ -169,6 +170,7 @@ void LoadModifierTables(const QString &folder, WeaponTables &tables)
 
 WeaponTables LoadWeaponTables(const QString &folder)
 {
+    const IniReadSession session;
     WeaponTables tables;
     tables.Weapons = LoadWeapons(folder);
     LoadModifierTables(folder, tables);

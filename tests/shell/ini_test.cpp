@@ -377,6 +377,72 @@ TEST_F(IniTest, EveryChangeToTheFileIsSeenByTheNextRead)
     EXPECT_EQ(read(), QString());
 }
 
+TEST_F(IniTest, AReadSessionSeesOneStateOfEachFile)
+{
+    const QString path = Path(), other = Path(QStringLiteral("other.ini")), missing = Path(QStringLiteral("later.ini"));
+    const auto read = [](const char *section, const QString &file) { return ReadIni(U(section), QStringLiteral("k"), file); };
+    Put(path, "[S]\r\nk=1\r\n[T]\r\nk=1\r\n");
+    {
+        const IniReadSession session;
+        EXPECT_EQ(read("S", path), U("1"));
+        EXPECT_EQ(read("S", missing), QString());
+        // A hand edit, a replacement and a new file: none is seen until the session ends, so a
+        // load cannot mix two versions of a file.
+        Put(path, "[S]\r\nk=2\r\n[T]\r\nk=2\r\n");
+        EXPECT_EQ(read("S", path), U("1"));
+        Put(other, "[S]\r\nk=3\r\n[T]\r\nk=3\r\n");
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(read("T", path), U("1"));
+        Put(missing, "[S]\r\nk=4\r\n");
+        EXPECT_EQ(read("S", missing), QString());
+        {
+            const IniReadSession inner; // reads as the outer one
+            EXPECT_EQ(read("T", path), U("1"));
+        }
+        EXPECT_EQ(read("T", path), U("1"));
+        // The program's own write is seen at once.
+        ASSERT_TRUE(WriteIni(QStringLiteral("T"), QStringLiteral("k"), QStringLiteral("5"), path));
+        EXPECT_EQ(read("T", path), U("5"));
+        EXPECT_EQ(read("S", path), U("3"));
+    }
+    EXPECT_EQ(read("S", missing), U("4"));
+    // Outside a session every read checks the file again.
+    Put(path, "[S]\r\nk=6\r\n");
+    EXPECT_EQ(read("S", path), U("6"));
+    Put(path, "[S]\r\nk=7\r\n");
+    EXPECT_EQ(read("S", path), U("7"));
+    const IniReadSession next;
+    EXPECT_EQ(read("S", path), U("7"));
+}
+
+TEST_F(IniTest, FilesThatAreNoDataFilesAreRefusedBeforeReading)
+{
+    const QString pipe = Path(QStringLiteral("pipe.ini")), huge = Path(QStringLiteral("huge.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    // Sparse: as large as the limit allows and one byte more, without taking the disk.
+    Put(huge, "[S]\r\nk=v\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), kLargestProfileFile + 1), 0);
+    const struct {
+        const char *what;
+        QString path, problem;
+    } cases[] = {
+        {"named pipe", pipe, U("is a device or a pipe, not a data file")},
+        {"device", U("/dev/zero"), U("is a device or a pipe, not a data file")},
+        {"too large", huge, U("is larger than 256 MiB, the most a data file may hold")},
+        {"folder", dir_.path(), U("is a folder, not a data file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), c.path), QString());
+        EXPECT_EQ(IniSectionNames(c.path), QStringList());
+        EXPECT_EQ(IniFileProblem(c.path), c.problem);
+    }
+    EXPECT_TRUE(IniFileProblem(Path(QStringLiteral("none.ini"))).startsWith(U("cannot be read: ")));
+    Put(huge, "[S]\r\nk=v\r\n");
+    EXPECT_EQ(IniFileProblem(huge), QString());
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), huge), U("v"));
+}
+
 TEST_F(IniTest, DrivePathsLiveUnderTheDataFolder)
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
