@@ -242,6 +242,9 @@ quint32 KeySlotHash(quint32 section, quint32 hash)
 }
 
 constexpr quint32 kNonAscii = 0x80000000u;
+// Up to this many keys of a section are looked up by going through them, side by side in
+// memory, which is quicker than the index and costs nothing to build.
+constexpr quint32 kScannedKeys = 32;
 constexpr qsizetype kIndexedBytes = 0xFFFFFFFFll; // positions are kept in 32 bits
 
 template <typename Match>
@@ -306,9 +309,11 @@ bool IniFile::SameName(quint32 at, quint32 size, QStringView name, bool nameAsci
         if (qsizetype(size) != name.size())
             return false;
         const char *a = source_.constData() + at;
-        for (qsizetype i = 0; i < name.size(); ++i)
-            if (FoldAscii(char16_t(a[i])) != FoldAscii(name[i].unicode()))
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t x = char16_t(a[i]), y = name[i].unicode();
+            if (x != y && FoldAscii(x) != FoldAscii(y))
                 return false;
+        }
         return true;
     }
     return Decode(at, size).compare(name, Qt::CaseInsensitive) == 0;
@@ -427,12 +432,11 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
         k.hash = hashName(begin, keyEnd - begin, &k.nameSize);
         k.valueAt = quint32(eq - data + 1);
         k.valueSize = quint32(end - (eq - data + 1));
-        const quint32 slotHash = KeySlotHash(k.section, k.hash);
         const bool ascii = !(k.nameSize & kNonAscii);
         const QString name = ascii ? QString() : decoded;
-        const auto same = Lookup(file.keyIndex_.slots, slotHash, [&](quint32 r) {
+        const auto same = [&](quint32 r) {
             const Key &o = file.keys_[r];
-            if (o.section != k.section || o.hash != k.hash)
+            if (o.hash != k.hash)
                 return false;
             if (ascii && !(o.nameSize & kNonAscii))
                 return o.nameSize == k.nameSize
@@ -440,10 +444,29 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
                                   [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
             return file.SameName(o.nameAt, o.nameSize, ascii ? QStringView(file.Decode(k.nameAt, k.nameSize)) : QStringView(name),
                                  false);
-        });
-        if (!same) {
-            file.keys_.push_back(k);
-            Insert(file.keyIndex_.slots, file.keyIndex_.count, slotHash, quint32(file.keys_.size() - 1), keyHash);
+        };
+        bool known = false;
+        if (section.keyCount <= kScannedKeys) {
+            for (quint32 r = section.firstKey; r < section.firstKey + section.keyCount && !known; ++r)
+                known = same(r);
+        } else {
+            known = Lookup(file.keyIndex_.slots, KeySlotHash(k.section, k.hash), [&](quint32 r) {
+                        return file.keys_[r].section == k.section && same(r);
+                    }).has_value();
+        }
+        if (known)
+            continue;
+        if (section.keyCount == 0)
+            section.firstKey = quint32(file.keys_.size());
+        file.keys_.push_back(k);
+        ++section.keyCount;
+        // A section's first keys are found by going through them; beyond that many, by the index.
+        if (section.keyCount == kScannedKeys + 1) {
+            for (quint32 r = section.firstKey; r < section.firstKey + section.keyCount; ++r)
+                Insert(file.keyIndex_.slots, file.keyIndex_.count, keyHash(r), r, keyHash);
+        } else if (section.keyCount > kScannedKeys + 1) {
+            const quint32 r = quint32(file.keys_.size() - 1);
+            Insert(file.keyIndex_.slots, file.keyIndex_.count, keyHash(r), r, keyHash);
         }
     }
     return file;
@@ -463,6 +486,14 @@ std::optional<quint32> IniFile::FindKey(quint32 section, QStringView name) const
 {
     bool ascii = true;
     const quint32 hash = HashOf(name, &ascii);
+    const Section &s = sections_[section];
+    if (s.keyCount <= kScannedKeys) {
+        auto k = keys_.begin() + s.firstKey;
+        for (quint32 i = 0; i < s.keyCount; ++i, ++k)
+            if (k->hash == hash && SameName(k->nameAt, k->nameSize, name, ascii))
+                return s.firstKey + i;
+        return std::nullopt;
+    }
     return Lookup(keyIndex_.slots, KeySlotHash(section, hash), [&](quint32 r) {
         const Key &k = keys_[r];
         return k.section == section && k.hash == hash && SameName(k.nameAt, k.nameSize, name, ascii);
@@ -471,8 +502,27 @@ std::optional<quint32> IniFile::FindKey(quint32 section, QStringView name) const
 
 std::optional<QString> IniFile::Value(const QString &section, const QString &key) const
 {
-    const QStringView sectionName = Trim(section), keyName = Trim(key);
-    if (sectionName.isEmpty() || keyName.isEmpty())
+    const auto number = SectionNumber(section);
+    return number ? Value(*number, key) : std::nullopt;
+}
+
+std::optional<quint32> IniFile::SectionNumber(QStringView section) const
+{
+    const QStringView name = Trim(section);
+    if (name.isEmpty())
+        return std::nullopt;
+    if (const auto s = FindSection(name))
+        return s;
+    if (newSections_.empty())
+        return std::nullopt;
+    const auto n = newSectionIndex_.constFind(name.toString().toCaseFolded());
+    return n == newSectionIndex_.constEnd() ? std::nullopt : std::optional<quint32>(quint32(sections_.size() + *n));
+}
+
+std::optional<QString> IniFile::Value(quint32 section, QStringView key) const
+{
+    const QStringView keyName = Trim(key);
+    if (keyName.isEmpty())
         return std::nullopt;
     const auto findNew = [&](const std::vector<NewKey> &keys) -> std::optional<QString> {
         for (const NewKey &k : keys)
@@ -480,25 +530,25 @@ std::optional<QString> IniFile::Value(const QString &section, const QString &key
                 return DecodeValue(k.encoded);
         return std::nullopt;
     };
-    if (const auto s = FindSection(sectionName)) {
-        if (const auto k = FindKey(*s, keyName)) {
-            if (const auto r = replaced_.find(*k); r != replaced_.end())
-                return DecodeValue(r->second.encoded);
-            const Key &rec = keys_[*k];
-            qsizetype at = rec.valueAt;
-            const qsizetype end = at + rec.valueSize;
-            while (at < end && IsBlankByte(source_[at]))
-                ++at;
-            return DecodeTrimmed(Decode(quint32(at), quint32(end - at)));
-        }
-        if (const auto a = added_.find(*s); a != added_.end())
-            return findNew(a->second);
-        return std::nullopt;
+    if (section >= sections_.size())
+        return findNew(newSections_[section - sections_.size()].keys);
+    if (const auto k = FindKey(section, keyName)) {
+        if (const auto r = replaced_.find(*k); r != replaced_.end())
+            return DecodeValue(r->second.encoded);
+        const Key &rec = keys_[*k];
+        qsizetype at = rec.valueAt;
+        const qsizetype end = at + rec.valueSize;
+        while (at < end && IsBlankByte(source_[at]))
+            ++at;
+        QString text = Decode(quint32(at), quint32(end - at));
+        // Pictures take the byte 0xE2 in UTF-8, and are none in Windows-1252.
+        const bool pictures = sourceEncoding_ != Encoding::Windows1252
+            && std::memchr(source_.constData() + at, '\xE2', std::size_t(end - at)) != nullptr;
+        return pictures || WrappedInQuotes(text) ? DecodeTrimmed(std::move(text)) : text;
     }
-    if (newSections_.empty())
-        return std::nullopt;
-    const auto n = newSectionIndex_.constFind(sectionName.toString().toCaseFolded());
-    return n == newSectionIndex_.constEnd() ? std::nullopt : findNew(newSections_[std::size_t(*n)].keys);
+    if (const auto a = added_.find(section); a != added_.end())
+        return findNew(a->second);
+    return std::nullopt;
 }
 
 void IniFile::Set(const QString &section, const QString &key, const QString &value)

@@ -37,6 +37,10 @@ public:
 
     // The whole value, decoded (see EncodeValue), or nothing when the section or key is missing.
     std::optional<QString> Value(const QString &section, const QString &key) const;
+    // The same in two steps, for reading many keys of one section: the section's number, and a
+    // value by that number (valid until the next Set).
+    std::optional<quint32> SectionNumber(QStringView section) const;
+    std::optional<QString> Value(quint32 section, QStringView key) const;
 
     // Stores value under key, changing nothing but that line (or adding it after the last key of
     // the section, or adding the section at the end of the file). The names must pass
@@ -89,6 +93,7 @@ private:
     struct Section {
         quint32 nameAt = 0, nameSize = 0, hash = 0;
         quint32 anchor = 0; // where a new key goes: after the last key line, else the header line
+        quint32 firstKey = 0, keyCount = 0; // a section's keys stand side by side in keys_
     };
     struct Key {
         quint32 section = 0;
@@ -135,7 +140,8 @@ private:
     // records at once.
     std::deque<Section> sections_; // first occurrences only
     std::deque<Key> keys_;         // first occurrences in the first block of each section
-    Index sectionIndex_, keyIndex_;
+    Index sectionIndex_;
+    Index keyIndex_; // only the keys of sections with many keys
 
     std::map<quint32, Replacement> replaced_;          // by key
     std::map<quint32, std::vector<NewKey>> added_;     // by section

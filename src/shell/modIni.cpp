@@ -181,7 +181,9 @@ public:
         const std::optional<Stamp> stamp = StampOfOpenFile(file);
         if (!stamp || stamp->size > kLargestProfileFile)
             return missing();
-        QByteArray bytes = file.read(stamp->size);
+        QByteArray bytes(stamp->size, Qt::Uninitialized); // no more room than the file takes
+        const qint64 got = stamp->size > 0 ? file.read(bytes.data(), stamp->size) : 0;
+        bytes.truncate(qMax<qint64>(got, 0));
         if (entry != entries_.end() && entry->stamp == *stamp && entry->file->Source() == bytes) {
             entry->confirmByBytes = RecentlyModified(*stamp);
             return {entry->file, path};
@@ -270,10 +272,8 @@ thread_local IniReadSession *tSession = nullptr;
 // outside one the cache's, checked now, held in *holder.
 const IniFile *Current(const QString &fileName, std::shared_ptr<const IniFile> *holder)
 {
-    if (tSession != nullptr) {
-        *holder = tSession->File(fileName);
-        return holder->get();
-    }
+    if (tSession != nullptr)
+        return tSession->File(fileName).get();
     *holder = Cache().Get(fileName).file;
     return holder->get();
 }
@@ -295,7 +295,7 @@ IniReadSession::~IniReadSession()
     Cache().Trim();
 }
 
-std::shared_ptr<const IniFile> IniReadSession::File(const QString &fileName)
+const std::shared_ptr<const IniFile> &IniReadSession::File(const QString &fileName)
 {
     if (!outermost_ && tSession != nullptr && tSession != this)
         return tSession->File(fileName);
@@ -303,12 +303,28 @@ std::shared_ptr<const IniFile> IniReadSession::File(const QString &fileName)
         if (p.fileName == fileName)
             return p.file;
     Found found = Cache().Get(fileName);
-    files_.push_back({fileName, std::move(found.path), found.file});
-    return found.file;
+    files_.push_back({fileName, std::move(found.path), std::move(found.file)});
+    return files_.back().file;
+}
+
+std::optional<QString> IniReadSession::Value(const QString &section, const QString &key, const QString &fileName)
+{
+    if (!outermost_ && tSession != nullptr && tSession != this)
+        return tSession->Value(section, key, fileName);
+    const IniFile *file = File(fileName).get();
+    if (file == nullptr)
+        return std::nullopt;
+    if (file != lastFile_ || section != lastSection_) {
+        lastFile_ = file;
+        lastSection_ = section;
+        lastNumber_ = file->SectionNumber(section);
+    }
+    return lastNumber_ ? file->Value(*lastNumber_, key) : std::nullopt;
 }
 
 void IniReadSession::Drop(const QString &path)
 {
+    lastFile_ = nullptr;
     files_.erase(std::remove_if(files_.begin(), files_.end(), [&](const Pinned &p) { return p.path == path; }),
                  files_.end());
 }
@@ -317,8 +333,9 @@ QString ReadIni(const QString &section, const QString &key, const QString &fileN
 {
     if (fileName.isEmpty())
         return {};
-    std::shared_ptr<const IniFile> holder;
-    const IniFile *file = Current(fileName, &holder);
+    if (tSession != nullptr)
+        return Cut(tSession->Value(section, key, fileName).value_or(QString()));
+    const std::shared_ptr<const IniFile> file = Cache().Get(fileName).file;
     if (!file)
         return {};
     return Cut(file->Value(section, key).value_or(QString()));

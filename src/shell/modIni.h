@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tamberlyn {
@@ -41,16 +42,23 @@ public:
     IniReadSession &operator=(const IniReadSession &) = delete;
 
     // The file's parsed copy for this session, nullptr for a file that cannot be read.
-    std::shared_ptr<const IniFile> File(const QString &fileName);
+    const std::shared_ptr<const IniFile> &File(const QString &fileName);
     void Drop(const QString &path);
 
 private:
+    friend QString ReadIni(const QString &, const QString &, const QString &);
+    std::optional<QString> Value(const QString &section, const QString &key, const QString &fileName);
+
     struct Pinned {
         QString fileName, path;
         std::shared_ptr<const IniFile> file;
     };
     std::vector<Pinned> files_;
     bool outermost_ = false;
+    // The section read last: a load reads many keys of one section one after the other.
+    const IniFile *lastFile_ = nullptr;
+    QString lastSection_;
+    std::optional<quint32> lastNumber_;
 };
 
 // The parsed file, as ReadIni sees it (inside a session, the session's copy), with values in

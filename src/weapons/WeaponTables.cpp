@@ -1,11 +1,12 @@
 #include "weapons/WeaponTables.h"
 
+#include "shell/IniFile.h"
 #include "shell/NumericText.h"
 #include "shell/modIni.h"
 
 #include <algorithm>
 #include <limits>
-#include <set>
+#include <vector>
 
 namespace tamberlyn {
 
@@ -148,12 +149,17 @@ WeaponTable LoadWeapons(const QString &folder)
     for (qint32 n = 1; n <= probed; ++n)
         table.Set(n, ReadWeapon(file, n));
     if (table.Count() > probed) {
-        std::set<qint32> present;
-        for (const QString &section : IniSectionNames(file)) {
-            const qint32 n = WeaponNumberOf(section);
-            if (n > probed && n <= table.Count())
-                present.insert(n);
+        // One name at a time: a file may hold millions of sections.
+        std::vector<qint32> present;
+        if (const std::shared_ptr<const IniFile> parsed = ReadIniFile(file)) {
+            for (qsizetype i = 0; i < parsed->SectionCount(); ++i) {
+                const qint32 n = WeaponNumberOf(parsed->SectionName(i));
+                if (n > probed && n <= table.Count())
+                    present.push_back(n);
+            }
         }
+        std::sort(present.begin(), present.end());
+        present.erase(std::unique(present.begin(), present.end()), present.end());
         for (const qint32 n : present)
             table.Set(n, ReadWeapon(file, n));
     }
