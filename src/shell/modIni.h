@@ -18,9 +18,10 @@ class IniFile;
 // with a byte-order mark) and as Windows-1252 otherwise. The rules of the format are in IniFile.h.
 
 // The largest profile file that is read: far above any questionnaire or weapon list (a list of
-// 1,000 weapons takes about half a megabyte). A larger file, a folder, a device or a pipe reads
-// as a missing file; IniFileProblem says why.
-inline constexpr qint64 kLargestProfileFile = 256 * 1024 * 1024;
+// 1,000 weapons takes a third of a megabyte), and small enough that the largest loads in a few
+// seconds. A larger file, a folder, a device or a pipe reads as a missing file; IniFileProblem
+// says why.
+inline constexpr qint64 kLargestProfileFile = 64 * 1024 * 1024;
 
 // The value of key in section, or the empty text when the file, the section or the key is
 // missing; at most 254 characters. Never creates the file. A parsed copy of the file is kept;
@@ -66,7 +67,7 @@ private:
 std::shared_ptr<const IniFile> ReadIniFile(const QString &fileName);
 
 // Why fileName cannot be read as a profile file, to follow its name in a message ("is larger
-// than 256 MiB, the most a data file may hold"): missing or unreadable, a folder, a device or a
+// than 64 MiB, the most a data file may hold"): missing or unreadable, a folder, a device or a
 // pipe, or larger than kLargestProfileFile. Empty when it can be read.
 QString IniFileProblem(const QString &fileName);
 

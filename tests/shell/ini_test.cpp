@@ -428,7 +428,7 @@ TEST_F(IniTest, FilesThatAreNoDataFilesAreRefusedBeforeReading)
     } cases[] = {
         {"named pipe", pipe, U("is a device or a pipe, not a data file")},
         {"device", U("/dev/zero"), U("is a device or a pipe, not a data file")},
-        {"too large", huge, U("is larger than 256 MiB, the most a data file may hold")},
+        {"too large", huge, U("is larger than 64 MiB, the most a data file may hold")},
         {"folder", dir_.path(), U("is a folder, not a data file")},
     };
     for (const auto &c : cases) {
