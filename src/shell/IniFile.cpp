@@ -1,5 +1,6 @@
 #include "shell/IniFile.h"
 
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -196,12 +197,8 @@ QString DecodeTrimmed(QString t)
     return HasPicture(t) ? DecodePictures(t) : t;
 }
 
-// A name's hash over its case folding, unit by unit, as the comparison folds it; surrogates,
-// whose folding goes by the pair, do not count.
 quint32 Mixed(quint64 h)
 {
-    // Numbered names (WEAPON001, WEAPON002, ...) hash close together; mixing the bits keeps
-    // them from crowding into neighbouring slots.
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
@@ -210,12 +207,39 @@ quint32 Mixed(quint64 h)
     return quint32(h);
 }
 
+// A name's hash over its case folding, unit by unit, as the comparison folds it (surrogates,
+// whose folding goes by the pair, do not count). The units go through Qt's seeded hash in
+// pieces: a file made to have all its names in one slot would take the parse hours, and without
+// the process's seed no one can make such a file.
+class NameHash {
+public:
+    void Add(char16_t u)
+    {
+        piece_[n_++] = u;
+        if (n_ == kPiece) {
+            hash_ = qHashBits(piece_, sizeof piece_, hash_);
+            n_ = 0;
+        }
+    }
+    quint32 Result() const
+    {
+        const size_t h = qHashBits(piece_, n_ * sizeof(char16_t), hash_);
+        return quint32(h ^ (quint64(h) >> 32));
+    }
+
+private:
+    static constexpr std::size_t kPiece = 32;
+    char16_t piece_[kPiece];
+    std::size_t n_ = 0;
+    size_t hash_ = QHashSeed::globalSeed();
+};
+
 quint32 HashOf(QStringView name, bool *ascii)
 {
-    quint64 hash = 0;
+    NameHash hash;
     *ascii = true;
     for (const QChar c : name) {
-        char32_t u = c.unicode();
+        char16_t u = c.unicode();
         if (u < 0x80) {
             if (u >= u'A' && u <= u'Z')
                 u += u'a' - u'A';
@@ -225,9 +249,9 @@ quint32 HashOf(QStringView name, bool *ascii)
                 continue;
             u = QChar::toCaseFolded(u);
         }
-        hash = hash * 31 + u;
+        hash.Add(u);
     }
-    return Mixed(hash);
+    return hash.Result();
 }
 
 char16_t FoldAscii(char16_t u)
@@ -331,7 +355,7 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
     // decoding first; and the name as text for comparing, only then.
     QString decoded;
     const auto hashName = [&](qsizetype at, qsizetype n, quint32 *sizeOut) {
-        quint64 hash = 0;
+        NameHash hash;
         for (qsizetype i = 0; i < n; ++i) {
             const auto b = static_cast<unsigned char>(data[at + i]);
             if (b >= 0x80) {
@@ -340,10 +364,10 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
                 *sizeOut = quint32(n) | kNonAscii;
                 return HashOf(decoded, &ascii);
             }
-            hash = hash * 31 + FoldAscii(b);
+            hash.Add(FoldAscii(b));
         }
         *sizeOut = quint32(n);
-        return Mixed(hash);
+        return hash.Result();
     };
     const auto sectionHash = [&file](quint32 r) { return file.sections_[r].hash; };
     const auto keyHash = [&file](quint32 r) { return KeySlotHash(file.keys_[r].section, file.keys_[r].hash); };
