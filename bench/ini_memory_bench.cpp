@@ -1,8 +1,8 @@
 // Memory that reading a profile file takes, per byte of the file: the most held at once while it
 // is read and parsed, and what the parsed file holds afterwards. Every allocation of the process
 // goes through the counting malloc below (operator new and Qt's containers both end in malloc).
-// Also the load of a weapon file whose "items" claims two billion weapons, beside a million real
-// sections.
+// Also the weapon loads: the 1,000-weapon file, and one whose "items" claims two billion weapons
+// beside a million real sections.
 #include "shell/IniFile.h"
 #include "shell/modIni.h"
 #include "weapons/WeaponTables.h"
@@ -148,35 +148,48 @@ void BM_ReadFileMemory(benchmark::State &state)
 }
 BENCHMARK(BM_ReadFileMemory)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// "items" of 2,147,483,647 and a million weapon sections of three keys each.
-void BM_LoadMillionWeapons(benchmark::State &state)
+// "items" of 2,147,483,647 and a million weapon sections of three keys each (argument 1000000),
+// or the 1,000-weapon file (1000). "retained_MB" is what the profile layer keeps once the
+// table is gone: the parsed copy, when it fits what the cache keeps.
+void BM_LoadWeapons(benchmark::State &state)
 {
-    QByteArray bytes = "[HEAD]\r\nitems=2147483647\r\n";
-    bytes.reserve(60'000'000);
-    for (int n = 1; n <= 1'000'000; ++n)
-        bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Sword " + QByteArray::number(n)
-            + "\r\nMinDamage=2\r\nMaxDamage=" + QByteArray::number(n % 20 + 3) + "\r\n";
+    const int count = int(state.range(0));
+    QByteArray bytes;
+    if (count == 1000) {
+        bytes = WeaponFileBytes(1000);
+    } else {
+        bytes = "[HEAD]\r\nitems=2147483647\r\n";
+        bytes.reserve(60'000'000);
+        for (int n = 1; n <= count; ++n)
+            bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Sword " + QByteArray::number(n)
+                + "\r\nMinDamage=2\r\nMaxDamage=" + QByteArray::number(n % 20 + 3) + "\r\n";
+    }
     const TestFile file("weapon.ini", bytes);
-    bytes.clear();
-    bytes.squeeze();
-    long long peak = 0, held = 0;
+    bytes = QByteArray();
+    long long peak = 0, held = 0, retained = 0;
     qsizetype stored = 0;
     for (auto _ : state) {
+        state.PauseTiming(); // a folder of its own each round, which no cache holds
+        QTemporaryDir folder;
+        QFile::copy(file.path, folder.filePath(QStringLiteral("weapon.ini")));
         const long long before = gHeld.load();
         gPeak = before;
+        state.ResumeTiming();
         {
-            const WeaponTable table = LoadWeapons(file.dir.path());
+            const WeaponTable table = LoadWeapons(folder.path());
             stored = table.StoredCount();
             held = gHeld.load() - before;
             peak = gPeak.load() - before;
         }
+        retained = gHeld.load() - before;
     }
     state.counters["file_MB"] = double(file.size) / 1e6;
     state.counters["weapons"] = double(stored);
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["table_MB"] = double(held) / 1e6;
+    state.counters["retained_MB"] = double(retained) / 1e6;
 }
-BENCHMARK(BM_LoadMillionWeapons)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadWeapons)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
