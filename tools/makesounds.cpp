@@ -62,7 +62,10 @@ constexpr Level kClickLevel{-23.0, -12.5};
 // The themes play once, when a window first appears, and may be a little louder.
 constexpr Level kThemeLevel{-22.0, -9.5};
 
-double FromDb(double db) { return std::pow(10.0, db / 20.0); }
+double FromDb(double db)
+{
+    return std::pow(10.0, db / 20.0);
+}
 
 // Fades the sound to silence over `seconds`, ending early enough that the last kSilentEnd are
 // all zeros: a sound that stops while it still sounds ends in a click.

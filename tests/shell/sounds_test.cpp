@@ -58,7 +58,10 @@ void ReadWave(const std::string &name, Wave &wave)
     FAIL() << name << " has no data";
 }
 
-double Db(double level) { return level > 0 ? 20 * std::log10(level / 32768.0) : -200.0; }
+double Db(double level)
+{
+    return level > 0 ? 20 * std::log10(level / 32768.0) : -200.0;
+}
 
 double PeakDb(const int16_t *s, size_t n)
 {
