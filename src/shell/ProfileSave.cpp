@@ -135,10 +135,16 @@ int Retrying(Call call)
     return r;
 }
 
+enum class Access { Allowed, ReadOnly, Denied, ReadOnlySystem };
+
 // A file or folder whose write bits are off is read-only for everybody, root included.
-bool MayWrite(const QByteArray &path, const struct stat &st, int what)
+Access WriteAccess(const QByteArray &path, const struct stat &st, int what)
 {
-    return (st.st_mode & S_IWUSR) && ::faccessat(AT_FDCWD, path.constData(), what, AT_EACCESS) == 0;
+    if (!(st.st_mode & S_IWUSR))
+        return Access::ReadOnly;
+    if (::faccessat(AT_FDCWD, path.constData(), what, AT_EACCESS) == 0)
+        return Access::Allowed;
+    return errno == EROFS ? Access::ReadOnlySystem : Access::Denied;
 }
 
 // QLockFile takes over the lock of a process that has ended. A lock file without its process's
@@ -245,7 +251,8 @@ bool ProfileSave::Open()
     struct stat fs {};
     if (::stat(s.nativeFolder.constData(), &fs) != 0 || !S_ISDIR(fs.st_mode))
         return Fail(QStringLiteral("The folder %1 does not exist.").arg(Native(folder)));
-    s.folderWritable = MayWrite(s.nativeFolder, fs, W_OK | X_OK);
+    const Access folderAccess = WriteAccess(s.nativeFolder, fs, W_OK | X_OK);
+    s.folderWritable = folderAccess == Access::Allowed;
     if (exists) {
         if (::stat(s.nativeTarget.constData(), &s.st) != 0)
             return Fail(QStringLiteral("Cannot reach %1: %2.").arg(Native(s.target), Reason(errno)));
@@ -254,10 +261,19 @@ bool ProfileSave::Open()
         // A device or a pipe would never end reading, and must not be replaced by a file.
         if (!S_ISREG(s.st.st_mode))
             return Fail(QStringLiteral("%1 is not a file.").arg(Native(s.target)));
-        if (!MayWrite(s.nativeTarget, s.st, W_OK))
-            return Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
+        switch (WriteAccess(s.nativeTarget, s.st, W_OK)) {
+        case Access::Allowed: break;
+        case Access::ReadOnly: return Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
+        case Access::Denied:
+            return Fail(QStringLiteral("You have no permission to change %1.").arg(Native(s.target)));
+        case Access::ReadOnlySystem:
+            return Fail(QStringLiteral("%1 is on a read-only file system.").arg(Native(s.target)));
+        }
     } else if (!s.folderWritable) {
-        return Fail(QStringLiteral("No new file can be made in the folder %1: the folder is read-only.").arg(Native(folder)));
+        const QString why = folderAccess == Access::ReadOnly ? QStringLiteral("the folder is read-only")
+            : folderAccess == Access::Denied                 ? QStringLiteral("you have no permission to add files to it")
+                                                             : QStringLiteral("it is on a read-only file system");
+        return Fail(QStringLiteral("No new file can be made in the folder %1: %2.").arg(Native(folder), why));
     }
 
     // The lock file beside the file serialises every save of it, a new file's included. A

@@ -258,6 +258,29 @@ TEST_F(SaveTest, OwnerAndGroupAreKept)
         {"another's file in a sticky folder", 0, 0, 01777, false},
         {"a folder the user cannot write", 0, 0, 0755, false},
     };
+    // What another user is refused is said as such, not as a read-only file.
+    Put(shared + S("/theirs.ini"), kOld, 0644);
+    ASSERT_EQ(::chmod(N(shared).constData(), 0755), 0);
+    const auto refusal = [&](const QString &path) {
+        InChild([&] {
+            if (!BecomeUser())
+                return 2;
+            IniBatch batch(path);
+            batch.Write(S("S"), S("k"), S("v"));
+            batch.Commit();
+            QFile out(Path(S("why.txt")));
+            return out.open(QIODevice::WriteOnly) && out.write(batch.ErrorString().toUtf8()) > 0 ? 0 : 3;
+        });
+        const QString why = QString::fromUtf8(Get(Path(S("why.txt"))));
+        QFile::remove(Path(S("why.txt")));
+        return why;
+    };
+    ASSERT_EQ(::chmod(N(dir_.path()).constData(), 0777), 0); // where the child leaves its message
+    EXPECT_EQ(refusal(shared + S("/theirs.ini")), S("You have no permission to change ") + shared + S("/theirs.ini."));
+    EXPECT_EQ(refusal(shared + S("/new.ini")), S("No new file can be made in the folder ") + shared
+                                                   + S(": you have no permission to add files to it."));
+    ASSERT_EQ(::chmod(N(dir_.path()).constData(), 0755), 0);
+    QFile::remove(shared + S("/theirs.ini"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(::chmod(N(shared).constData(), c.folderMode), 0);
