@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sys/mount.h>
@@ -414,6 +416,13 @@ TEST_F(SaveTest, ASaveKilledHalfWayLeavesNothingThatPilesUp)
     ASSERT_TRUE(WriteIni(S("S"), S("k"), S("after"), path));
     EXPECT_EQ(Files(dir_.path()), QStringList{S("t.ini")});
     EXPECT_EQ(ReadIni(S("S"), S("k"), path), S("after"));
+
+    // A lock file killed before it named its process is stale once it is a few seconds old.
+    Put(path + S(".lock"), QByteArray());
+    const timespec old[2] = {{::time(nullptr) - 5, 0}, {::time(nullptr) - 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, N(path + S(".lock")).constData(), old, 0), 0);
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("again"), path));
+    EXPECT_EQ(Files(dir_.path()), QStringList{S("t.ini")});
 }
 
 TEST_F(SaveTest, SavesFromManyProcessesLoseNoUpdate)
