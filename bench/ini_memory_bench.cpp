@@ -29,7 +29,8 @@ std::atomic<long long> gHeld{0}, gPeak{0};
 void *Counted(void *p)
 {
     if (p != nullptr) {
-        const long long held = gHeld.fetch_add(static_cast<long long>(malloc_usable_size(p))) + static_cast<long long>(malloc_usable_size(p));
+        const long long held = gHeld.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                               static_cast<long long>(malloc_usable_size(p));
         long long peak = gPeak.load();
         while (held > peak && !gPeak.compare_exchange_weak(peak, held)) {
         }
@@ -45,8 +46,14 @@ void Uncount(void *p)
 } // namespace
 
 extern "C" {
-void *malloc(size_t size) { return Counted(__libc_malloc(size)); }
-void *calloc(size_t count, size_t size) { return Counted(__libc_calloc(count, size)); }
+void *malloc(size_t size)
+{
+    return Counted(__libc_malloc(size));
+}
+void *calloc(size_t count, size_t size)
+{
+    return Counted(__libc_calloc(count, size));
+}
 void *realloc(void *p, size_t size)
 {
     const long long before = p != nullptr ? static_cast<long long>(malloc_usable_size(p)) : 0;
@@ -56,8 +63,14 @@ void *realloc(void *p, size_t size)
     gHeld.fetch_sub(before);
     return Counted(q);
 }
-void *memalign(size_t alignment, size_t size) { return Counted(__libc_memalign(alignment, size)); }
-void *aligned_alloc(size_t alignment, size_t size) { return Counted(__libc_memalign(alignment, size)); }
+void *memalign(size_t alignment, size_t size)
+{
+    return Counted(__libc_memalign(alignment, size));
+}
+void *aligned_alloc(size_t alignment, size_t size)
+{
+    return Counted(__libc_memalign(alignment, size));
+}
 int posix_memalign(void **out, size_t alignment, size_t size)
 {
     *out = Counted(__libc_memalign(alignment, size));
@@ -76,14 +89,30 @@ namespace {
 
 QByteArray WeaponFileBytes(int weapons)
 {
-    static const char *const keys[] = {"MinDamage", "MaxDamage", "MinDamageFatigue", "MaxDamageFatigue", "AttackBonus",
-                                       "Defence", "CriticalBonus", "DamageType", "Speed", "Weight", "MaxDurability",
-                                       "ReqStr", "ReqDex", "ReqLev", "Hands", "BasePrice", "Metal", "Quality", "BUC",
+    static const char *const keys[] = {"MinDamage",
+                                       "MaxDamage",
+                                       "MinDamageFatigue",
+                                       "MaxDamageFatigue",
+                                       "AttackBonus",
+                                       "Defence",
+                                       "CriticalBonus",
+                                       "DamageType",
+                                       "Speed",
+                                       "Weight",
+                                       "MaxDurability",
+                                       "ReqStr",
+                                       "ReqDex",
+                                       "ReqLev",
+                                       "Hands",
+                                       "BasePrice",
+                                       "Metal",
+                                       "Quality",
+                                       "BUC",
                                        "CurDurability"};
     QByteArray bytes = "[HEAD]\r\nitems=1000\r\n";
     for (int n = 1; n <= weapons; ++n) {
-        bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Long Sword of the North "
-            + QByteArray::number(n) + "\r\n";
+        bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Long Sword of the North " +
+                 QByteArray::number(n) + "\r\n";
         for (int k = 0; k < 20; ++k)
             bytes += QByteArray(keys[k]) + "=" + QByteArray::number((n * 37 + k * 11) % 200) + "\r\n";
     }
@@ -95,7 +124,8 @@ QByteArray OneKeySections(int count)
     QByteArray bytes;
     bytes.reserve(qsizetype(count) * 24);
     for (int n = 1; n <= count; ++n)
-        bytes += "[S" + QByteArray::number(n).rightJustified(8, '0') + "]\r\nkey=" + QByteArray::number(n % 1000) + "\r\n";
+        bytes +=
+            "[S" + QByteArray::number(n).rightJustified(8, '0') + "]\r\nkey=" + QByteArray::number(n % 1000) + "\r\n";
     return bytes;
 }
 
@@ -161,8 +191,8 @@ void BM_LoadWeapons(benchmark::State &state)
         bytes = "[HEAD]\r\nitems=2147483647\r\n";
         bytes.reserve(60'000'000);
         for (int n = 1; n <= count; ++n)
-            bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Sword " + QByteArray::number(n)
-                + "\r\nMinDamage=2\r\nMaxDamage=" + QByteArray::number(n % 20 + 3) + "\r\n";
+            bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Sword " +
+                     QByteArray::number(n) + "\r\nMinDamage=2\r\nMaxDamage=" + QByteArray::number(n % 20 + 3) + "\r\n";
     }
     const TestFile file("weapon.ini", bytes);
     bytes = QByteArray();

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <iterator>
+#include <limits>
 
 namespace tamberlyn {
 
@@ -16,10 +16,10 @@ namespace {
 // to the control characters of the same number, as the Windows conversion does, so that every
 // byte reads as a character and writes back as the same byte. The table is ours rather than
 // Qt's "windows-1252" codec, which exists only where Qt was built with ICU.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString FromWindows1252(QByteArrayView bytes)
 {
@@ -125,9 +125,7 @@ QString DecodePictures(QStringView s)
         case kPictureCr: out += u'\r'; break;
         case kPictureLf: out += u'\n'; break;
         case kPictureNul: out += QChar(u'\0'); break;
-        case kPictureEsc:
-            out += i + 1 < s.size() ? s[++i] : s[i];
-            break;
+        case kPictureEsc: out += i + 1 < s.size() ? s[++i] : s[i]; break;
         default: out += s[i];
         }
     }
@@ -143,7 +141,11 @@ QString EarlierDecode(QStringView inner)
         const QChar c = inner[i];
         if (c == u'\\' && i + 1 < inner.size()) {
             const char16_t next = inner[i + 1].unicode();
-            const char16_t meant = next == u'\\' ? u'\\' : next == u'r' ? u'\r' : next == u'n' ? u'\n' : next == u'0' ? u'\0' : 0xFFFF;
+            const char16_t meant = next == u'\\'  ? u'\\'
+                                   : next == u'r' ? u'\r'
+                                   : next == u'n' ? u'\n'
+                                   : next == u'0' ? u'\0'
+                                                  : 0xFFFF;
             if (meant != 0xFFFF) {
                 out += QChar(meant);
                 ++i;
@@ -157,8 +159,8 @@ QString EarlierDecode(QStringView inner)
 
 QString EarlierEncode(const QString &value)
 {
-    const bool plain = !HasLineBreakOrNul(value) && !WrappedInQuotes(value)
-        && (value.isEmpty() || (!IsBlank(value.front()) && !IsBlank(value.back())));
+    const bool plain = !HasLineBreakOrNul(value) && !WrappedInQuotes(value) &&
+                       (value.isEmpty() || (!IsBlank(value.front()) && !IsBlank(value.back())));
     if (plain)
         return value;
     QString out;
@@ -316,8 +318,8 @@ IniFile IniFile::Parse(QByteArray bytes)
 {
     // Without a byte-order mark, bytes that are not UTF-8 are Windows-1252 text.
     const Encoding encoding = bytes.startsWith("\xEF\xBB\xBF") ? Encoding::Utf8Bom
-        : ReadsAsUtf8(bytes)                                  ? Encoding::Utf8
-                                                              : Encoding::Windows1252;
+                              : ReadsAsUtf8(bytes)             ? Encoding::Utf8
+                                                               : Encoding::Windows1252;
     return ParseAs(std::move(bytes), encoding);
 }
 
@@ -421,11 +423,12 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
                     if (o.hash != s.hash)
                         return false;
                     if (ascii && !(o.nameSize & kNonAscii))
-                        return o.nameSize == s.nameSize
-                            && std::equal(data + o.nameAt, data + o.nameAt + o.nameSize, data + s.nameAt,
-                                          [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
-                    return file.SameName(o.nameAt, o.nameSize, ascii ? QStringView(file.Decode(s.nameAt, s.nameSize)) : name,
-                                         false);
+                        return o.nameSize == s.nameSize &&
+                               std::equal(
+                                   data + o.nameAt, data + o.nameAt + o.nameSize, data + s.nameAt,
+                                   [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
+                    return file.SameName(o.nameAt, o.nameSize,
+                                         ascii ? QStringView(file.Decode(s.nameAt, s.nameSize)) : name, false);
                 });
                 if (same) {
                     current = -1;
@@ -463,11 +466,11 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
             if (o.hash != k.hash)
                 return false;
             if (ascii && !(o.nameSize & kNonAscii))
-                return o.nameSize == k.nameSize
-                    && std::equal(data + o.nameAt, data + o.nameAt + o.nameSize, data + k.nameAt,
+                return o.nameSize == k.nameSize &&
+                       std::equal(data + o.nameAt, data + o.nameAt + o.nameSize, data + k.nameAt,
                                   [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
-            return file.SameName(o.nameAt, o.nameSize, ascii ? QStringView(file.Decode(k.nameAt, k.nameSize)) : QStringView(name),
-                                 false);
+            return file.SameName(o.nameAt, o.nameSize,
+                                 ascii ? QStringView(file.Decode(k.nameAt, k.nameSize)) : QStringView(name), false);
         };
         bool known = false;
         if (section.keyCount <= kScannedKeys) {
@@ -566,8 +569,8 @@ std::optional<QString> IniFile::Value(quint32 section, QStringView key) const
             ++at;
         QString text = Decode(quint32(at), quint32(end - at));
         // Pictures take the byte 0xE2 in UTF-8, and are none in Windows-1252.
-        const bool pictures = sourceEncoding_ != Encoding::Windows1252
-            && std::memchr(source_.constData() + at, '\xE2', std::size_t(end - at)) != nullptr;
+        const bool pictures = sourceEncoding_ != Encoding::Windows1252 &&
+                              std::memchr(source_.constData() + at, '\xE2', std::size_t(end - at)) != nullptr;
         return pictures || WrappedInQuotes(text) ? DecodeTrimmed(std::move(text)) : text;
     }
     if (const auto a = added_.find(section); a != added_.end())
@@ -603,7 +606,8 @@ void IniFile::Set(const QString &section, const QString &key, const QString &val
                     ++end;
                 r->second.lineStart = quint32(start);
                 r->second.lineEnd = quint32(end);
-                r->second.prefix = Decode(quint32(start), quint32(rec.nameAt + (rec.nameSize & ~kNonAscii) - start)) + u'=';
+                r->second.prefix =
+                    Decode(quint32(start), quint32(rec.nameAt + (rec.nameSize & ~kNonAscii) - start)) + u'=';
             }
             r->second.encoded = encoded;
             return;
@@ -788,8 +792,8 @@ QStringList IniFile::SectionNames() const
 
 qsizetype IniFile::MemoryUse() const
 {
-    return source_.capacity() + qsizetype(sections_.size() * sizeof(Section) + keys_.size() * sizeof(Key))
-        + qsizetype((sectionIndex_.slots.capacity() + keyIndex_.slots.capacity()) * sizeof(quint32));
+    return source_.capacity() + qsizetype(sections_.size() * sizeof(Section) + keys_.size() * sizeof(Key)) +
+           qsizetype((sectionIndex_.slots.capacity() + keyIndex_.slots.capacity()) * sizeof(quint32));
 }
 
 } // namespace tamberlyn

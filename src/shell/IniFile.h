@@ -92,7 +92,7 @@ private:
     // Where a name stands in source_: nameSize's top bit is set when the name is not all ASCII.
     struct Section {
         quint32 nameAt = 0, nameSize = 0, hash = 0;
-        quint32 anchor = 0; // where a new key goes: after the last key line, else the header line
+        quint32 anchor = 0;                 // where a new key goes: after the last key line, else the header line
         quint32 firstKey = 0, keyCount = 0; // a section's keys stand side by side in keys_
     };
     struct Key {
@@ -143,10 +143,10 @@ private:
     Index sectionIndex_;
     Index keyIndex_; // only the keys of sections with many keys
 
-    std::map<quint32, Replacement> replaced_;          // by key
-    std::map<quint32, std::vector<NewKey>> added_;     // by section
+    std::map<quint32, Replacement> replaced_;      // by key
+    std::map<quint32, std::vector<NewKey>> added_; // by section
     std::vector<NewSection> newSections_;
-    QHash<QString, qsizetype> newSectionIndex_;        // by case-folded name
+    QHash<QString, qsizetype> newSectionIndex_; // by case-folded name
 };
 
 } // namespace tamberlyn
