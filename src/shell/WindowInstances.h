@@ -17,11 +17,12 @@ public:
     using Load = std::function<void(QWidget *)>;
 
     static void Register(const QByteArray &kind, Create create, Load load);
+    // W under kind, which must be W's class name: the templates below find W by it.
     template <class W>
-    static void Register()
+    static void Register(const char *kind)
     {
-        Register(W::staticMetaObject.className(), [] { return new W; },
-                 [](QWidget *w) { static_cast<W *>(w)->Form_Load(); });
+        Q_ASSERT(qstrcmp(kind, W::staticMetaObject.className()) == 0);
+        Register(kind, [] { return new W; }, [](QWidget *w) { static_cast<W *>(w)->Form_Load(); });
     }
 
     // The instance, or nullptr while it has not been created.

@@ -3,6 +3,7 @@
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "shell/WindowKinds.h"
 #include "shell/mdlDeclars.h"
 
 #include <QLabel>
@@ -30,17 +31,19 @@ struct MenuEntry {
     const char *caption;
     const char *hint; // nullptr: no hint, Status keeps its text
     Emblem emblem;
+    const char *kind; // the tool it opens; nullptr for "Exit"
 };
 
 // Top to bottom, as the menu shows them.
 constexpr MenuEntry kEntries[] = {
-    {0, "Stats Min/Max Generator", "Stats generator counts Max and Min values of stats", Emblem::Scroll},
-    {1, "Dice Roller", "Will roll your favourite dice like 3D5-3", Emblem::Dice},
-    {5, "Stats Counter", "Will count secondary stats", Emblem::Book},
-    {6, "Alingments", nullptr, Emblem::Compass},
-    {7, "Dice Reverse", nullptr, Emblem::Die},
-    {8, "Weapons", nullptr, Emblem::Sword},
-    {2, "Exit", "Will quit program", Emblem::Rune},
+    {0, "Stats Min/Max Generator", "Stats generator counts Max and Min values of stats", Emblem::Scroll,
+     kind::StatsGenerator},
+    {1, "Dice Roller", "Will roll your favourite dice like 3D5-3", Emblem::Dice, kind::Dice},
+    {5, "Stats Counter", "Will count secondary stats", Emblem::Book, kind::StatsCounter},
+    {6, "Alingments", nullptr, Emblem::Compass, kind::Aling},
+    {7, "Dice Reverse", nullptr, Emblem::Die, kind::Range2Dice},
+    {8, "Weapons", nullptr, Emblem::Sword, kind::Weapons},
+    {2, "Exit", "Will quit program", Emblem::Rune, nullptr},
 };
 } // namespace
 
@@ -98,18 +101,18 @@ void frmMain::OpenTool(const QByteArray &kind)
 
 void frmMain::Cmnd_Click(int index)
 {
+    for (const MenuEntry &e : kEntries) {
+        if (e.index == index && e.kind != nullptr) {
+            OpenTool(e.kind);
+            return;
+        }
+    }
     switch (index) {
-    case 0: OpenTool("tamberlyn::frmStatsGenerator"); break;
-    case 1: OpenTool("tamberlyn::frmDice"); break;
-    case 2:
-    case 3:
+    case 2: // "Exit"
+    case 3: // "x"
         PlayWave(QStringLiteral("quit.wav"));
         WindowInstances::EndProgram();
         break;
-    case 5: OpenTool("tamberlyn::frmStatsCounter"); break;
-    case 6: OpenTool("tamberlyn::frmAling"); break;
-    case 7: OpenTool("tamberlyn::frmRange2Dice"); break;
-    case 8: OpenTool("tamberlyn::frmWeapons"); break;
     default: SkinnedWindow::Cmnd_Click(index); break;
     }
 }

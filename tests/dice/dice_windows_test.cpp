@@ -4,6 +4,7 @@
 #include "dice/frmRange2Dice.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "shell/frmMain.h"
 #include "support/WindowTest.h"
 
 #include <QApplication>
@@ -40,9 +41,8 @@ class DiceRollerTest : public WindowTest {
     void SetUp() override
     {
         WindowTest::SetUp();
-        menu = StartMainMenu();
-        Click(menu, QStringLiteral("Cmnd(1)")); // "Dice Roller"
-        window = WindowInstances::Find<frmDice>();
+        window = OpenFromMenu<frmDice>(1); // "Dice Roller"
+        menu = WindowInstances::Find<frmMain>();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         txtN = Control<QLineEdit>(window, QStringLiteral("txtN"));
@@ -284,9 +284,8 @@ class DiceReverseTest : public WindowTest {
     void SetUp() override
     {
         WindowTest::SetUp();
-        menu = StartMainMenu();
-        Click(menu, QStringLiteral("Cmnd(7)")); // "Dice Reverse"
-        window = WindowInstances::Find<frmRange2Dice>();
+        window = OpenFromMenu<frmRange2Dice>(7); // "Dice Reverse"
+        menu = WindowInstances::Find<frmMain>();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         txtFrom = Control<QLineEdit>(window, QStringLiteral("txtFrom"));

@@ -64,7 +64,7 @@ protected:
     }
 
     // Opens a window from the main menu as a user does: 0 generator, 5 counter.
-    void Open(int menuEntry) { Click(menu, QStringLiteral("Cmnd(%1)").arg(menuEntry)); }
+    void Open(int menuEntry) { ClickMenuEntry(menuEntry); }
 
     static frmStatsGenerator *Generator() { return WindowInstances::Find<frmStatsGenerator>(); }
     static frmStatsCounter *Counter() { return WindowInstances::Find<frmStatsCounter>(); }
