@@ -20,17 +20,6 @@ constexpr int kWidth = 534;
 constexpr int kHeight = 424;
 constexpr int kColumn = 292; // width of the question column
 
-SkinnedWindowConfig MeterConfig()
-{
-    SkinnedWindowConfig c;
-    c.caption = QStringLiteral("Tamberlyn Alingment meter");
-    c.title = QStringLiteral("Tamberlyn Alingment meter");
-    c.theme = QStringLiteral("theme2.wav");
-    c.width = kWidth;
-    c.fullHeight = kHeight;
-    return c;
-}
-
 // Puts an answer into its label so that it shows whole where it can: in a smaller font when it
 // needs more than two lines, cut with an ellipsis when even that does not hold it, the whole
 // answer then in the tooltip. The answer's own ampersands show as they are.
@@ -77,7 +66,16 @@ void PaintOnDarkBlue(QWidget *w)
 }
 } // namespace
 
-frmAling::frmAling(QWidget *parent) : SkinnedWindow(MeterConfig(), parent)
+frmAling::frmAling(QWidget *parent)
+    : SkinnedWindow({.caption = QStringLiteral("Tamberlyn Alingment meter"),
+                     .title = QStringLiteral("Tamberlyn Alingment meter"),
+                     .theme = QStringLiteral("theme2.wav"),
+                     .backgroundHint = {}, // the meter has none of the three hints
+                     .instructionHint = {},
+                     .statusHint = {},
+                     .width = kWidth,
+                     .fullHeight = kHeight},
+                    parent)
 {
     CreateQuestionBox();
     CreateAnswers();

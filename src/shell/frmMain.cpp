@@ -11,21 +11,6 @@
 namespace tamberlyn {
 
 namespace {
-SkinnedWindowConfig MainConfig()
-{
-    SkinnedWindowConfig c;
-    c.caption = QStringLiteral("Tamberlyn Stats Generator");
-    c.title = QStringLiteral("Tamberlyn Utilities");
-    c.theme = QStringLiteral("theme.wav");
-    c.backgroundHint = QStringLiteral("Ready!");
-    c.instructionHint = QStringLiteral("Little help ...");
-    c.statusHint = QStringLiteral("Tool tip :)");
-    c.width = 260;
-    c.fullHeight = 372;
-    c.closeEndsProgram = true;
-    return c;
-}
-
 struct MenuEntry {
     int index;
     const char *caption;
@@ -47,7 +32,17 @@ constexpr MenuEntry kEntries[] = {
 };
 } // namespace
 
-frmMain::frmMain(QWidget *parent) : SkinnedWindow(MainConfig(), parent)
+frmMain::frmMain(QWidget *parent)
+    : SkinnedWindow({.caption = QStringLiteral("Tamberlyn Stats Generator"),
+                     .title = QStringLiteral("Tamberlyn Utilities"),
+                     .theme = QStringLiteral("theme.wav"),
+                     .backgroundHint = QStringLiteral("Ready!"),
+                     .instructionHint = QStringLiteral("Little help ..."),
+                     .statusHint = QStringLiteral("Tool tip :)"),
+                     .width = 260,
+                     .fullHeight = 372,
+                     .closeEndsProgram = true},
+                    parent)
 {
     CreateMenuEntries();
     CreateDecoration();
