@@ -126,10 +126,20 @@ bool IsMoveWithinWindow(Qt::FocusReason reason)
 
 void CopyResult(const QPlainTextEdit *box)
 {
-    // The box keeps its lines apart with LF; the program's texts use CR LF.
-    QString text = box->toPlainText();
+    // The result texts join their lines with CR LF, as the program has always written them, and
+    // keep doing so inside it. The clipboard is where they leave the program: pasted into a
+    // terminal or an editor outside Windows, a CR shows as ^M or breaks a shell line, so there
+    // the text carries the platform's line ends.
+    QGuiApplication::clipboard()->setText(WithPlatformLineEnds(box->toPlainText()));
+}
+
+QString WithPlatformLineEnds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+#ifdef Q_OS_WIN
     text.replace(u'\n', QStringLiteral("\r\n"));
-    QGuiApplication::clipboard()->setText(text);
+#endif
+    return text;
 }
 
 QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area)

@@ -67,8 +67,10 @@ QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption,
 // program's own setFocus), as opposed to switching windows or opening a box's context menu.
 bool IsMoveWithinWindow(Qt::FocusReason reason);
 
-// "Copy Result": the box's text on the clipboard as plain text.
+// "Copy Result": the box's text on the clipboard as plain text, with the platform's line ends.
 void CopyResult(const QPlainTextEdit *box);
+// text with every line break (CR LF, LF or CR) made the platform's: CR LF on Windows, LF elsewhere.
+QString WithPlatformLineEnds(QString text);
 
 // Where a window goes so that it hides none of its partner: under the partner, else to its
 // right, above it or to its left, the first of these that lies within the screen area;
