@@ -2,6 +2,7 @@
 
 #include "alignment/Alignment.h"
 #include "alignment/QuestionFile.h"
+#include "alignment/QuestionWalk.h"
 #include "cli/DataCheck.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceRoll.h"
@@ -355,12 +356,11 @@ QString DefaultQuestionFile()
     return QFileInfo::exists(own) ? own : ProgramFolder() + QStringLiteral("/questions.ini");
 }
 
-void PrintQuestion(const Context &c, const QuestionTable &table, qint32 n)
+void PrintQuestion(const Context &c, const QuestionnaireWalk &walk)
 {
-    const QuestionRecord &q = table.Slot(n);
-    QString text = QStringLiteral("%1 of %2\r\n").arg(n).arg(table.Count) + q.Question;
+    QString text = QuestionText(walk.Table(), walk.Current());
     for (int j = 1; j <= 4; ++j)
-        text += QStringLiteral("\r\n%1.) ").arg(j) + q.Answer(j).Text;
+        text += QStringLiteral("\r\n") + AnswerHead(j) + walk.CurrentQuestion().Answer(j).Text;
     c.Print(text);
 }
 
@@ -398,20 +398,22 @@ int Align(Context &c)
     const QString path = MapProfilePath(file);
     if (!QFileInfo(path).isFile())
         return c.Fail(QStringLiteral("no question file \"%1\"").arg(QDir::toNativeSeparators(path)));
-    QuestionTable table;
-    ReadQuestionFile(file, table);
-    if (table.Count < 1)
+    QuestionnaireWalk walk;
+    ReadQuestionFile(file, walk.Table());
+    walk.Restart();
+    const qint32 count = walk.Table().Count;
+    if (!walk.TakesAnswers())
         return c.Fail(QStringLiteral("\"%1\" holds no questions to ask").arg(QDir::toNativeSeparators(path)));
-    if (given && answers.size() != table.Count)
-        return c.Usage(QStringLiteral("the questionnaire has %1 questions, --answers gives %2").arg(table.Count).arg(answers.size()));
+    if (given && answers.size() != count)
+        return c.Usage(QStringLiteral("the questionnaire has %1 questions, --answers gives %2").arg(count).arg(answers.size()));
 
-    AlignmentScores scores;
-    for (qint32 n = 1; n <= table.Count; ++n) {
+    while (walk.TakesAnswers()) {
+        const qint32 n = walk.Current();
         int answer = 0;
         if (given) {
             answer = answers[n - 1];
         } else {
-            PrintQuestion(c, table, n);
+            PrintQuestion(c, walk);
             answer = AskAnswer(c);
             if (answer == 0) {
                 c.out << '\n';
@@ -419,13 +421,14 @@ int Align(Context &c)
             }
             c.out << '\n';
         }
-        const QString &code = table.Slot(n).Answer(answer).Value;
         // The meter says "error" and goes on; so does this.
-        if (!ScoreAnswer(scores, code))
+        if (!walk.Score(answer))
             c.err << kProgram << QStringLiteral(": error: question %1, answer %2 has the code \"%3\", which counts for nothing")
-                                     .arg(n).arg(answer).arg(code)
+                                     .arg(n).arg(answer).arg(walk.CurrentQuestion().Answer(answer).Value)
                   << '\n';
+        walk.Next();
     }
+    const AlignmentScores &scores = walk.Scores();
     c.out << QStringLiteral("Result : ") << AlignmentName(scores) << '\n'
           << QStringLiteral("Good: %1\nEvil: %2\nLaw: %3\nChaos: %4").arg(scores.Good).arg(scores.Evil).arg(scores.Law).arg(scores.Chaos)
           << '\n';
