@@ -162,7 +162,7 @@ void frmAling::CreateDecoration()
 
 void frmAling::LoadAfter()
 {
-    InstallDefaultQuestionFile(ProgramFolder() + QStringLiteral("/questions.ini"), kQuestionFile);
+    InstallDefaultQuestionFile(ShippedQuestionFile(), kQuestionFile);
     ReadQuestionFile(kQuestionFile, walk_.Table());
     ShowQuestion(1);
     walk_.Restart();

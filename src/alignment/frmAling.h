@@ -20,8 +20,6 @@ class LabelButton;
 class frmAling : public SkinnedWindow {
     Q_OBJECT
 public:
-    static inline const QString kQuestionFile = QStringLiteral("c:\\questions.ini");
-
     explicit frmAling(QWidget *parent = nullptr);
 
     void ShowQuestion(qint32 n);

@@ -111,7 +111,7 @@ void frmEditQuestions::CreateNavigation()
 void frmEditQuestions::CreateFileRow()
 {
     const int y = 344;
-    txtFile_ = new QLineEdit(QStringLiteral("c:\\questions.ini"), this);
+    txtFile_ = new QLineEdit(kQuestionFile, this);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
     txtFile_->setGeometry(kMargin, y, 300, 28);
     AddPushButton(QStringLiteral("cmndNew"), QStringLiteral("&Clear"), &frmEditQuestions::cmndNew_Click)

@@ -352,8 +352,8 @@ int Weapon(Context &c)
 // The meter's own file when the user has one, else the questionnaire shipped with the program.
 QString DefaultQuestionFile()
 {
-    const QString own = MapProfilePath(QStringLiteral("c:\\questions.ini"));
-    return QFileInfo::exists(own) ? own : ProgramFolder() + QStringLiteral("/questions.ini");
+    const QString own = MapProfilePath(kQuestionFile);
+    return QFileInfo::exists(own) ? own : ShippedQuestionFile();
 }
 
 void PrintQuestion(const Context &c, const QuestionnaireWalk &walk)
@@ -446,7 +446,8 @@ int Check(Context &c)
         const QList<DataProblem> problems = CheckDataPath(arg);
         for (const DataProblem &p : std::as_const(problems))
             c.out << ProblemLine(p) << '\n';
-        const bool fileClean = problems.isEmpty();
+        const bool fileClean =
+            std::all_of(problems.begin(), problems.end(), [](const DataProblem &p) { return p.note; });
         if (fileClean)
             c.out << arg << QStringLiteral(": OK") << '\n';
         clean = clean && fileClean;

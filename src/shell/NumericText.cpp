@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -129,6 +130,21 @@ QString FormatGeneral(double value)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
+}
+
+qint32 SectionNumber(QStringView name, QStringView prefix, int minDigits)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = name.sliced(prefix.size());
+    if (digits.size() < minDigits || digits.size() > 10
+        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return 0;
+    // Leading zeros only up to minDigits: "WEAPON0007" is not how weapon 7 is written.
+    if (digits.size() > minDigits && digits.front() == u'0')
+        return 0;
+    const qint64 n = digits.toLongLong();
+    return n >= 1 && n <= std::numeric_limits<qint32>::max() ? qint32(n) : 0;
 }
 
 } // namespace tamberlyn

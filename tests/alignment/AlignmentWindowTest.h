@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        userFile = MapProfilePath(frmAling::kQuestionFile);
+        userFile = MapProfilePath(kQuestionFile);
         QFile::remove(userFile);
     }
     void TearDown() override

@@ -243,7 +243,7 @@ TEST_F(EditorTest, FailedSaveSaysSoAndWhy)
 
 TEST_F(EditorTest, SavedQuestionnaireIsWhatTheMeterAsksNextRun)
 {
-    Control<QLineEdit>(editor, "txtFile")->setText(frmAling::kQuestionFile);
+    Control<QLineEdit>(editor, "txtFile")->setText(kQuestionFile);
     TypeQuestion(QStringLiteral("Do you share your bread?"));
     Answer(1)->setText(QStringLiteral("Always"));
     List(1)->setFocus();

@@ -89,7 +89,6 @@ TEST_F(CheckTest, EachQuestionFaultIsNamedWithSectionAndKey)
 {
     const QString longText(300, u'x');
     const Fault faults[] = {
-        {"", "items=2", "items=1", {"[HEAD] items: is 1 but the file holds 2 question sections"}},
         {"", "items=2", "items=two", {"[HEAD] items: \"two\" is not a number"}},
         {"", "items=2", "items=", {"[HEAD] items: \"\" is not a number"}},
         {"", "[HEAD]\nitems=2\n", "", {"[HEAD] missing section"}},
@@ -109,6 +108,72 @@ TEST_F(CheckTest, EachQuestionFaultIsNamedWithSectionAndKey)
         for (const QString &line : f.expected)
             expected << path + ": " + line;
         EXPECT_EQ(Lines(r.out), expected);
+    }
+}
+
+TEST_F(CheckTest, QuestionSectionsLeftByASaveOfFewerQuestionsAreANote)
+{
+    // The editor saved one question over a file of two: QUESTION_002 stays and is never read.
+    for (const char *items : {"items=1", "items=0"}) {
+        SCOPED_TRACE(items);
+        const QString path = QuestionFile("items=2", items);
+        const CliResult r = RunCliWith({"check", path});
+        const QString count = QString::fromLatin1(items).mid(6);
+        const QString note = path + ": [HEAD] items: note: is " + count + " but the file holds 2 question sections; "
+                             "those beyond " + count + " stay from a save of more questions and are not read";
+        if (count == u"1") {
+            EXPECT_EQ(r.code, 0);
+            EXPECT_EQ(Lines(r.out), (QStringList{note, path + ": OK"}));
+        } else {
+            // No question to ask is a problem all the same.
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(Lines(r.out), (QStringList{note, path + ": [HEAD] items: is 0: the meter has no question to ask"}));
+        }
+    }
+}
+
+TEST_F(CheckTest, LengthIsCountedAsTheReaderCutsIt)
+{
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const struct {
+        QString question;
+        const char *expected;
+    } cases[] = {
+        // The 254th unit is the first half of the pair: the reader keeps 253 characters.
+        {QString(253, u'x') + smiley + "yy", "text of 256 characters; the program reads only the first 253"},
+        {QString(252, u'x') + smiley + "yy", "text of 255 characters; the program reads only the first 253"},
+        {smiley.repeated(200), "text of 200 characters; the program reads only the first 127"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        const QString path = QuestionFile("question=A stranger asks for bread.", "question=" + c.question.toUtf8());
+        const CliResult r = RunCliWith({"check", path});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(Lines(r.out), QStringList{path + ": [QUESTION_001] question: " + c.expected});
+    }
+}
+
+TEST_F(CheckTest, ValuesInMessagesShowTheirControlCharactersAndAreCut)
+{
+    const QByteArray huge(10 * 1024 * 1024, '7');
+    const struct {
+        QByteArray code;
+        QString shown;
+    } cases[] = {
+        {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
+        {"G\x7f\xc2\x9b", "G\\x7f\\x9b"}, // DEL, and the C1 control CSI in UTF-8
+        {"G\tX", "G\tX"}, // a tab is no danger
+        {huge, QString(60, u'7') + u'\u2026'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.left(20).toStdString());
+        const QString path = QuestionFile("ansvervalue_1=G", "ansvervalue_1=" + c.code);
+        const CliResult r = RunCliWith({"check", path});
+        EXPECT_EQ(r.code, 1);
+        const QStringList lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(path + ": [QUESTION_001] ansvervalue_1: \"" + c.shown + "\" is not an answer code"))
+            << lines[0].left(200).toStdString();
     }
 }
 
