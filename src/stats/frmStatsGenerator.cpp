@@ -127,10 +127,11 @@ void frmStatsGenerator::ComputeStatRanges()
 void frmStatsGenerator::Randomize()
 {
     mdlDeclars::RandomSource.SeedFromClock();
+    const StatSelection pick = RandomSelection();
     mdlDeclars::SettingSelection = true;
-    cmbSex_->setCurrentIndex(RandomBetween(0, 1));
-    cmbRace_->setCurrentIndex(RandomBetween(0, 6));
-    cmbClass_->setCurrentIndex(RandomBetween(0, 9));
+    cmbSex_->setCurrentIndex(pick.sex);
+    cmbRace_->setCurrentIndex(pick.race);
+    cmbClass_->setCurrentIndex(pick.charClass);
     mdlDeclars::SettingSelection = false;
     ComputeStatRanges();
 }
