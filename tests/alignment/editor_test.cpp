@@ -36,7 +36,7 @@ protected:
     // Opens a file of the temporary folder through the file box.
     void OpenFile(const QString &text)
     {
-        WriteFile(file, text);
+        WriteText(file, text);
         Control<QLineEdit>(editor, "txtFile")->setText(file);
         Press("cmndOpen");
     }

@@ -10,20 +10,6 @@ using namespace tamberlyn;
 using namespace tamberlyn::test;
 
 namespace {
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A copy of a clean fixture with one line changed; the check must name exactly that fault.
 struct Fault {
     const char *file; // in the copy of the weapon folder, or the question file
@@ -42,26 +28,26 @@ protected:
         const QString folder = dir.path() + QStringLiteral("/weapons");
         QDir().mkpath(folder);
         for (const char *name : {"weapon.ini", "quality.ini", "buc.ini", "metal.ini"}) {
-            QByteArray bytes = ReadAll(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
+            QByteArray bytes = ReadBytes(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
             if (file == QLatin1String(name)) {
                 const qsizetype at = bytes.indexOf(from);
                 EXPECT_GE(at, 0) << from.toStdString();
                 bytes.replace(at, from.size(), to);
             }
-            WriteAll(folder + u'/' + QLatin1String(name), bytes);
+            WriteBytes(folder + u'/' + QLatin1String(name), bytes);
         }
         return folder;
     }
 
     QString QuestionFile(const QByteArray &from = {}, const QByteArray &to = {})
     {
-        QByteArray bytes = ReadAll(Fixture(QStringLiteral("clean-questions.ini")));
+        QByteArray bytes = ReadBytes(Fixture(QStringLiteral("clean-questions.ini")));
         if (!from.isEmpty()) {
             EXPECT_TRUE(bytes.contains(from)) << from.toStdString();
             bytes.replace(from, to);
         }
         const QString path = dir.path() + QStringLiteral("/questions.ini");
-        WriteAll(path, bytes);
+        WriteBytes(path, bytes);
         return path;
     }
 };
@@ -195,7 +181,7 @@ TEST_F(CheckTest, MoreThanAHundredQuestionsIsAFault)
             text += QStringLiteral("ansvertext_%1=A\nansvervalue_%1=N\n").arg(j).toLatin1();
     }
     const QString path = dir.path() + "/many.ini";
-    WriteAll(path, text);
+    WriteBytes(path, text);
     const CliResult r = RunCliWith({"check", path});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Lines(r.out), QStringList{path + ": [HEAD] items: is 101, more than the 100 questions the meter holds"});
@@ -270,7 +256,7 @@ TEST_F(CheckTest, MissingFilesAndPathsAreProblems)
     // Bytes that are no profile file at all give problems, not a crash.
     const QString junk = dir.path() + "/junk.ini";
     static const char bytes[] = "\0\xff\xfe[[[\n=\n";
-    WriteAll(junk, QByteArray(bytes, sizeof bytes - 1));
+    WriteBytes(junk, QByteArray(bytes, sizeof bytes - 1));
     r = RunCliWith({"check", junk});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Lines(r.out), QStringList{junk + ": [HEAD] missing section"});
@@ -298,8 +284,8 @@ TEST_F(CheckTest, FilesWithOtherNamesAreCheckedAsWhatTheirSectionsShow)
         EXPECT_EQ(lines.first(), copy + ": " + c.expected);
     }
     // Cut to five levels, they read as a quality file: the one fault, no missing sections.
-    QByteArray five = ReadAll(folder + "/metal.ini");
+    QByteArray five = ReadBytes(folder + "/metal.ini");
     five.truncate(five.indexOf("[LEVEL6]"));
-    WriteAll(dir.path() + "/five.ini", five);
+    WriteBytes(dir.path() + "/five.ini", five);
     EXPECT_EQ(Lines(RunCliWith({"check", dir.path() + "/five.ini"}).out).size(), 1);
 }

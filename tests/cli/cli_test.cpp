@@ -430,13 +430,11 @@ TEST_F(CliTest, ControlCharactersFromDataFilesAreShownNotSent)
 {
     QTemporaryDir dir;
     // A question and answer that would clear the screen and retitle the terminal.
-    QFile questions(dir.filePath("hostile.ini"));
-    ASSERT_TRUE(questions.open(QIODevice::WriteOnly));
-    questions.write("[HEAD]\nitems=1\n[QUESTION_001]\nquestion=Who?\x1b[2J\nansvertext_1=\x1b]0;owned\x07Me\n"
+    const QString questions = dir.filePath("hostile.ini");
+    WriteBytes(questions, "[HEAD]\nitems=1\n[QUESTION_001]\nquestion=Who?\x1b[2J\nansvertext_1=\x1b]0;owned\x07Me\n"
                     "ansvervalue_1=G\nansvertext_2=B\nansvervalue_2=X\x1b[1m\nansvertext_3=C\nansvervalue_3=E\n"
                     "ansvertext_4=D\nansvervalue_4=E\n");
-    questions.close();
-    CliResult r = RunCliWith({"align", questions.fileName()}, QStringLiteral("2\n"));
+    CliResult r = RunCliWith({"align", questions}, QStringLiteral("2\n"));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("1 of 1\nWho?\\x1b[2J\n1.) \\x1b]0;owned\\x07Me\n"))) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("the code \"X\\x1b[1m\""))) << r.err.toStdString();
@@ -447,13 +445,9 @@ TEST_F(CliTest, ControlCharactersFromDataFilesAreShownNotSent)
     const QString folder = dir.filePath("weapons");
     QDir().mkpath(folder);
     for (const char *name : {"weapon.ini", "quality.ini", "buc.ini", "metal.ini"}) {
-        QFile source(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        QByteArray bytes = source.readAll();
+        QByteArray bytes = ReadBytes(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
         bytes.replace("Name=Battle Axe", "Name=Battle\x1b[31m Axe\xc2\x9b"); // ESC, and the C1 CSI in UTF-8
-        QFile copy(folder + u'/' + QLatin1String(name));
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(bytes);
+        WriteBytes(folder + u'/' + QLatin1String(name), bytes);
     }
     r = RunCliWith({"weapon", "--data", folder});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
