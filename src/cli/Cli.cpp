@@ -484,7 +484,7 @@ int Check(Context &c)
         const bool fileClean =
             std::all_of(problems.begin(), problems.end(), [](const DataProblem &p) { return p.note; });
         if (fileClean)
-            c.out << arg << QStringLiteral(": OK") << '\n';
+            c.out << Visible(arg) << QStringLiteral(": OK") << '\n';
         clean = clean && fileClean;
     }
     return clean ? 0 : 1;
