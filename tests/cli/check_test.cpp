@@ -163,6 +163,15 @@ TEST_F(CheckTest, ValuesInMessagesShowTheirControlCharactersAndAreCut)
     }
 }
 
+TEST_F(CheckTest, AFileNameIsShownWithItsControlCharactersEscaped)
+{
+    const QString path = dir.path() + QStringLiteral("/q\x1b[2J.ini");
+    WriteBytes(path, ReadBytes(Fixture(QStringLiteral("clean-questions.ini"))));
+    const CliResult r = RunCliWith({"check", path});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, dir.path() + QStringLiteral("/q\\x1b[2J.ini: OK\n"));
+}
+
 TEST_F(CheckTest, TheMetersOwnFaultyCodeIsFound)
 {
     const QString path = Fixture("three-questions.ini");
