@@ -228,7 +228,7 @@ void frmEditQuestions::cmndSave_Click()
 
 void frmEditQuestions::closeEvent(QCloseEvent *event)
 {
-    WindowInstances::Forget(staticMetaObject.className());
+    WindowInstances::Forget<frmEditQuestions>();
     QWidget::closeEvent(event);
 }
 

@@ -3,8 +3,9 @@
 namespace tamberlyn {
 
 // The window kinds that WindowInstances knows, each named after its class. The main menu's
-// entries, the registration and the tests all name a kind through these, so that renaming one
-// breaks the build rather than leaving a menu entry that only clicks.
+// entries, the registration and the tests all name a kind through these, and code that knows the
+// class finds its window through the class (WindowInstances::Find<frmDice>()), so that renaming
+// a kind or a class breaks the build rather than leaving a menu entry that only clicks.
 namespace kind {
 inline constexpr char MainMenu[] = "tamberlyn::frmMain";
 inline constexpr char StatsGenerator[] = "tamberlyn::frmStatsGenerator";

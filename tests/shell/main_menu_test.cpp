@@ -210,7 +210,7 @@ TEST_F(MainMenuTest, EveryEntryOpensTheWindowOfItsKind)
         QWidget *tool = WindowInstances::Find(e.kind);
         ASSERT_NE(tool, nullptr);
         EXPECT_TRUE(tool->isVisible());
-        // The templates find a window by its class name, the menu by its kind: the two agree.
+        // The menu finds a window by its kind, the code that knows its class by the class: the same one.
         EXPECT_STREQ(tool->metaObject()->className(), e.kind);
     }
 }
