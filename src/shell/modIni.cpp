@@ -312,6 +312,11 @@ void IniReadSession::Drop(const QString &path)
                  files_.end());
 }
 
+QString CutIniValue(QString value)
+{
+    return Cut(std::move(value));
+}
+
 QString ReadIni(const QString &section, const QString &key, const QString &fileName)
 {
     if (fileName.isEmpty())
