@@ -23,7 +23,7 @@ namespace tamberlyn {
 //
 // The parse keeps the file's bytes and, for each section and key, where its name and value stand
 // in them, with a hash of the name; a value is decoded only when it is asked for. That keeps a
-// parsed file within about three times its size, whatever it holds (blank lines cost nothing).
+// parsed file within four times its size, whatever it holds (blank lines cost nothing).
 class IniFile {
 public:
     enum class Encoding { Utf8, Utf8Bom, Windows1252 };
