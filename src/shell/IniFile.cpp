@@ -511,16 +511,30 @@ std::optional<quint32> IniFile::FindSection(QStringView name) const
 
 std::optional<quint32> IniFile::FindKey(quint32 section, QStringView name) const
 {
-    bool ascii = true;
-    const quint32 hash = HashOf(name, &ascii);
     const Section &s = sections_[section];
     if (s.keyCount <= kScannedKeys) {
+        // ASCII names compare directly, which is quicker than hashing the name asked for; the
+        // hash only serves where either name is not ASCII.
+        const bool asciiName = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+        std::optional<quint32> hash;
         auto k = keys_.begin() + s.firstKey;
-        for (quint32 i = 0; i < s.keyCount; ++i, ++k)
-            if (k->hash == hash && SameName(k->nameAt, k->nameSize, name, ascii))
+        for (quint32 i = 0; i < s.keyCount; ++i, ++k) {
+            if (asciiName && !(k->nameSize & kNonAscii)) {
+                if (qsizetype(k->nameSize) == name.size() && SameName(k->nameAt, k->nameSize, name, true))
+                    return s.firstKey + i;
+                continue;
+            }
+            if (!hash) {
+                bool ascii = true;
+                hash = HashOf(name, &ascii);
+            }
+            if (k->hash == *hash && SameName(k->nameAt, k->nameSize, name, asciiName))
                 return s.firstKey + i;
+        }
         return std::nullopt;
     }
+    bool ascii = true;
+    const quint32 hash = HashOf(name, &ascii);
     return Lookup(keyIndex_.slots, KeySlotHash(section, hash), [&](quint32 r) {
         const Key &k = keys_[r];
         return k.section == section && k.hash == hash && SameName(k.nameAt, k.nameSize, name, ascii);
