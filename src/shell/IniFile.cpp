@@ -274,13 +274,13 @@ constexpr quint32 kScannedKeys = 32;
 constexpr qsizetype kIndexedBytes = 0xFFFFFFFFll; // positions are kept in 32 bits
 
 template <typename Match>
-std::optional<quint32> Lookup(const std::vector<quint32> &slots, quint32 hash, Match match)
+std::optional<quint32> Lookup(const std::vector<quint32> &cells, quint32 hash, Match match)
 {
-    if (slots.empty())
+    if (cells.empty())
         return std::nullopt;
-    const std::size_t mask = slots.size() - 1;
+    const std::size_t mask = cells.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const quint32 s = slots[i];
+        const quint32 s = cells[i];
         if (s == 0)
             return std::nullopt;
         if (match(s - 1))
@@ -288,27 +288,27 @@ std::optional<quint32> Lookup(const std::vector<quint32> &slots, quint32 hash, M
     }
 }
 
-void Place(std::vector<quint32> &slots, quint32 hash, quint32 record)
+void Place(std::vector<quint32> &cells, quint32 hash, quint32 record)
 {
-    const std::size_t mask = slots.size() - 1;
+    const std::size_t mask = cells.size() - 1;
     std::size_t i = hash & mask;
-    while (slots[i] != 0)
+    while (cells[i] != 0)
         i = (i + 1) & mask;
-    slots[i] = record + 1;
+    cells[i] = record + 1;
 }
 
-// Adds record, growing the slots to keep them at most half full; hashOf gives a record's hash.
+// Adds record, growing the cells to keep them at most half full; hashOf gives a record's hash.
 template <typename HashOf>
-void Insert(std::vector<quint32> &slots, quint32 &count, quint32 hash, quint32 record, HashOf hashOf)
+void Insert(std::vector<quint32> &cells, quint32 &count, quint32 hash, quint32 record, HashOf hashOf)
 {
-    if ((std::size_t(count) + 1) * 2 > slots.size()) {
-        std::vector<quint32> grown(std::max<std::size_t>(16, slots.size() * 2), 0);
-        for (const quint32 s : slots)
+    if ((std::size_t(count) + 1) * 2 > cells.size()) {
+        std::vector<quint32> grown(std::max<std::size_t>(16, cells.size() * 2), 0);
+        for (const quint32 s : cells)
             if (s != 0)
                 Place(grown, hashOf(s - 1), s - 1);
-        slots.swap(grown);
+        cells.swap(grown);
     }
-    Place(slots, hash, record);
+    Place(cells, hash, record);
     ++count;
 }
 
@@ -326,7 +326,14 @@ IniFile IniFile::Parse(QByteArray bytes)
 QString IniFile::Decode(quint32 at, quint32 size) const
 {
     const QByteArrayView raw(source_.constData() + at, size & ~kNonAscii);
-    return sourceEncoding_ == Encoding::Windows1252 ? FromWindows1252(raw) : QString::fromUtf8(raw);
+    if (sourceEncoding_ == Encoding::Windows1252)
+        return FromWindows1252(raw);
+    // A name or value may begin with U+FEFF, which QString::fromUtf8 would drop as a byte-order mark.
+    if (raw.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return utf8.decode(raw);
+    }
+    return QString::fromUtf8(raw);
 }
 
 bool IniFile::SameName(quint32 at, quint32 size, QStringView name, bool nameAscii) const
@@ -418,7 +425,7 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
                 s.hash = hashName(nameBegin, nameEnd - nameBegin, &s.nameSize);
                 const QStringView name = (s.nameSize & kNonAscii) ? QStringView(decoded) : QStringView();
                 const bool ascii = !(s.nameSize & kNonAscii);
-                const auto same = Lookup(file.sectionIndex_.slots, s.hash, [&](quint32 r) {
+                const auto same = Lookup(file.sectionIndex_.cells, s.hash, [&](quint32 r) {
                     const Section &o = file.sections_[r];
                     if (o.hash != s.hash)
                         return false;
@@ -436,7 +443,7 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
                     s.anchor = quint32(next);
                     current = qint64(file.sections_.size());
                     file.sections_.push_back(s);
-                    Insert(file.sectionIndex_.slots, file.sectionIndex_.count, s.hash, quint32(current), sectionHash);
+                    Insert(file.sectionIndex_.cells, file.sectionIndex_.count, s.hash, quint32(current), sectionHash);
                 }
                 continue;
             }
@@ -477,7 +484,7 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
             for (quint32 r = section.firstKey; r < section.firstKey + section.keyCount && !known; ++r)
                 known = same(r);
         } else {
-            known = Lookup(file.keyIndex_.slots, KeySlotHash(k.section, k.hash), [&](quint32 r) {
+            known = Lookup(file.keyIndex_.cells, KeySlotHash(k.section, k.hash), [&](quint32 r) {
                         return file.keys_[r].section == k.section && same(r);
                     }).has_value();
         }
@@ -490,10 +497,10 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
         // A section's first keys are found by going through them; beyond that many, by the index.
         if (section.keyCount == kScannedKeys + 1) {
             for (quint32 r = section.firstKey; r < section.firstKey + section.keyCount; ++r)
-                Insert(file.keyIndex_.slots, file.keyIndex_.count, keyHash(r), r, keyHash);
+                Insert(file.keyIndex_.cells, file.keyIndex_.count, keyHash(r), r, keyHash);
         } else if (section.keyCount > kScannedKeys + 1) {
             const quint32 r = quint32(file.keys_.size() - 1);
-            Insert(file.keyIndex_.slots, file.keyIndex_.count, keyHash(r), r, keyHash);
+            Insert(file.keyIndex_.cells, file.keyIndex_.count, keyHash(r), r, keyHash);
         }
     }
     return file;
@@ -503,7 +510,7 @@ std::optional<quint32> IniFile::FindSection(QStringView name) const
 {
     bool ascii = true;
     const quint32 hash = HashOf(name, &ascii);
-    return Lookup(sectionIndex_.slots, hash, [&](quint32 r) {
+    return Lookup(sectionIndex_.cells, hash, [&](quint32 r) {
         const Section &s = sections_[r];
         return s.hash == hash && SameName(s.nameAt, s.nameSize, name, ascii);
     });
@@ -535,7 +542,7 @@ std::optional<quint32> IniFile::FindKey(quint32 section, QStringView name) const
     }
     bool ascii = true;
     const quint32 hash = HashOf(name, &ascii);
-    return Lookup(keyIndex_.slots, KeySlotHash(section, hash), [&](quint32 r) {
+    return Lookup(keyIndex_.cells, KeySlotHash(section, hash), [&](quint32 r) {
         const Key &k = keys_[r];
         return k.section == section && k.hash == hash && SameName(k.nameAt, k.nameSize, name, ascii);
     });
@@ -807,7 +814,7 @@ QStringList IniFile::SectionNames() const
 qsizetype IniFile::MemoryUse() const
 {
     return source_.capacity() + qsizetype(sections_.size() * sizeof(Section) + keys_.size() * sizeof(Key)) +
-           qsizetype((sectionIndex_.slots.capacity() + keyIndex_.slots.capacity()) * sizeof(quint32));
+           qsizetype((sectionIndex_.cells.capacity() + keyIndex_.cells.capacity()) * sizeof(quint32));
 }
 
 } // namespace tamberlyn

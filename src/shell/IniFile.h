@@ -103,7 +103,7 @@ private:
     // Record numbers by hash, open addressing: a QHash of names would hold a node and a copied
     // name for each, several times the file's size; this holds 8 bytes or less per name.
     struct Index {
-        std::vector<quint32> slots; // record + 1, 0 for an empty slot
+        std::vector<quint32> cells; // record + 1, 0 for an empty slot
         quint32 count = 0;
     };
     // What Set changed: a new value for a key of the file, keys added to a section of the file,

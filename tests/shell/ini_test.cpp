@@ -105,6 +105,9 @@ TEST_F(IniTest, ReadsAsTheWindowsProfileFunctionsDo)
         Put(path, c.file);
         EXPECT_EQ(ReadIni(U(c.section), U(c.key), path), QString::fromUtf8(c.value));
     }
+    // Inside a line U+FEFF is no byte-order mark, and stays.
+    Put(Path(), "[\xef\xbb\xbfS]\r\nk=\xef\xbb\xbfv\r\n");
+    EXPECT_EQ(ReadIni(QChar(0xFEFF) + U("S"), U("k"), Path()), QChar(0xFEFF) + U("v"));
 }
 
 TEST_F(IniTest, ValuesAreCutTo254Characters)
@@ -203,7 +206,7 @@ TEST_F(IniTest, TypedTextRoundTrips)
     const QString values[] = {
         QString(), U("plain"), U(" lead"), U("trail\t"), U("\"quoted\""), U("'single'"), U("\"half"), U("a\nb"),
         U("a\r\nb\r\n"), QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), U("back\\slash"), U("\\n as typed"),
-        U("\" \\n \""), U("c:\\new\\"), U(" \\\\ "), U("\xe2\x90\x8a\xe2\x90\x9b\n\xe2\x90\x80"), U("\xe2\x90\x9b"), U("; not a comment"), U("[not a section]"), U("k=v"),
+        U("\" \\n \""), U("c:\\new\\"), U(" \\\\ "), U("\xe2\x90\x8a\xe2\x90\x9b\n\xe2\x90\x80"), U("\xe2\x90\x9b"), QChar(0xFEFF) + U("bom"), U("; not a comment"), U("[not a section]"), U("k=v"),
         U("caf\xc3\xa9 \xe2\x82\xac \xce\xa9 \xf0\x9f\x8e\xb2"), QString(254, u'w'),
     };
     // Into a new (UTF-8) file and into a Windows-1252 one.
