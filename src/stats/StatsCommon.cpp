@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace tamberlyn {
@@ -42,16 +41,6 @@ QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area)
             return at;
     }
     return window.topLeft();
-}
-
-void FitText(QLabel *label)
-{
-    // The instructions are long and the window is small; the font the user's system picks decides.
-    QFont font = label->font();
-    while (font.pointSizeF() > 6.0 && label->heightForWidth(label->width()) > label->height()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        label->setFont(font);
-    }
 }
 
 } // namespace tamberlyn

@@ -6,7 +6,6 @@
 
 #include "shell/SkinnedWindow.h"
 
-class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
@@ -33,8 +32,5 @@ void CopyResult(const QPlainTextEdit *box);
 // right, above it or to its left, the first of these that lies within the screen area;
 // otherwise where it already is.
 QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
-
-// Shrinks the font of a word-wrapped label until its text fits the label's box.
-void FitText(QLabel *label);
 
 } // namespace tamberlyn
