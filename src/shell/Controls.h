@@ -48,7 +48,8 @@ private:
 // Makes a single-line box take digits only, typed or pasted.
 void SetNumberOnly(QLineEdit *textBox);
 
-// The system's fixed-pitch font, for result boxes whose columns must line up.
+// The desktop's fixed-pitch font, for the question editor's code lists, whose columns must line
+// up; the skinned windows' result boxes keep a pixel-sized one of their own (SkinFont.h).
 QFont FixedFont();
 
 // A caption with "&" marking its access key, as rich text with that character underlined;

@@ -241,9 +241,16 @@ TEST_P(TextFit, TheSkinsFontsAreTheOnesTheWindowsAreMeasuredFor)
         EXPECT_EQ(info.pixelSize(), 12);
         EXPECT_FALSE(info.bold() || info.italic());
     }
-    SkinnedWindow *menu = static_cast<SkinnedWindow *>(StartMainMenu());
-    for (QWidget *c : menu->findChildren<QWidget *>())
-        EXPECT_EQ(QFontInfo(c->font()).pixelSize() > 0 && c->font().pixelSize() > 0, true) << c->objectName().toStdString();
+    // Every control of every skinned window draws in one of them, sized in pixels.
+    const QList<QWidget *> windows{StartMainMenu(), Open<frmDice>(), Open<frmRange2Dice>(), Open<frmStatsGenerator>(),
+                                   Open<frmStatsCounter>(), Open<frmAling>(), Open<frmWeapons>()};
+    for (QWidget *window : windows)
+        for (QWidget *c : window->findChildren<QWidget *>()) {
+            SCOPED_TRACE(window->objectName().toStdString() + " " + c->objectName().toStdString());
+            EXPECT_GT(c->font().pixelSize(), 0);
+            EXPECT_TRUE(QFontInfo(c->font()).family().startsWith(QLatin1String("DejaVu Sans")));
+            EXPECT_FALSE(QFontInfo(c->font()).italic());
+        }
 }
 
 TEST_P(TextFit, MainMenu)
