@@ -46,6 +46,7 @@ namespace {
 // What a desktop may make the application's font; the last one is also set for each kind of
 // control, as some platform themes do.
 constexpr const char *kDesktopFonts[] = {"AsStarted", "Small8pt", "Large14pt", "WideBold14ptOnEveryControl"};
+constexpr int kOnEveryControl = 3;
 
 QFont DesktopFont(int which, const QFont &asStarted)
 {
@@ -72,7 +73,7 @@ protected:
         saved_ = QApplication::font();
         const QFont desktop = DesktopFont(GetParam(), saved_);
         QApplication::setFont(desktop);
-        if (GetParam() == 3)
+        if (GetParam() == kOnEveryControl)
             for (const char *kind : {"QLabel", "QLineEdit", "QPlainTextEdit", "QComboBox", "QCheckBox", "QPushButton",
                                      "QAbstractItemView"})
                 QApplication::setFont(desktop, kind);
