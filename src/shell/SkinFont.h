@@ -21,11 +21,23 @@ inline constexpr int kHintPixels = 10; // the hint line: its longest hints run n
 // the advances of the face's design at every scale, whatever fontconfig prefers.
 QFont Font(Face face, int pixelSize, bool bold = false);
 
-inline QFont TextFont() { return Font(Face::Sans, kTextPixels); }
-inline QFont TitleFont() { return Font(Face::Sans, kTextPixels, true); }
-inline QFont HintFont() { return Font(Face::Condensed, kHintPixels); }
+inline QFont TextFont()
+{
+    return Font(Face::Sans, kTextPixels);
+}
+inline QFont TitleFont()
+{
+    return Font(Face::Sans, kTextPixels, true);
+}
+inline QFont HintFont()
+{
+    return Font(Face::Condensed, kHintPixels);
+}
 // Result boxes, whose columns must line up.
-inline QFont ResultFont(int pixelSize = kTextPixels) { return Font(Face::Mono, pixelSize); }
+inline QFont ResultFont(int pixelSize = kTextPixels)
+{
+    return Font(Face::Mono, pixelSize);
+}
 
 // Gives a word-wrapped label the largest of the skin's fonts in which its text fits its box:
 // the window's own, then the narrow face at smaller sizes down to 9 px.

@@ -11,9 +11,9 @@
 #include "dice/frmDice.h"
 #include "dice/frmRange2Dice.h"
 #include "shell/Controls.h"
+#include "shell/NumericText.h"
 #include "shell/SkinFont.h"
 #include "shell/WindowInstances.h"
-#include "shell/NumericText.h"
 #include "shell/mdlDeclars.h"
 #include "shell/modIni.h"
 #include "stats/frmStatsCounter.h"
@@ -106,7 +106,8 @@ protected:
         if (label->wordWrap()) {
             if (const int need = label->heightForWidth(label->width()); need > label->height())
                 cut = QStringLiteral("needs %1 px of height, has %2").arg(need).arg(label->height());
-        } else if (const QSize need = label->sizeHint(); need.width() > label->width() || need.height() > label->height()) {
+        } else if (const QSize need = label->sizeHint();
+                   need.width() > label->width() || need.height() > label->height()) {
             cut = QStringLiteral("needs %1x%2, has %3x%4")
                       .arg(need.width())
                       .arg(need.height())
@@ -152,7 +153,8 @@ protected:
         option.initFrom(list);
         option.editable = list->isEditable();
         option.frame = list->hasFrame();
-        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        const QRect field =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
         const QFontMetricsF m(list->font());
         for (int i = 0; i < list->count(); ++i)
             if (const int need = Ceil(m.horizontalAdvance(list->itemText(i))); need > field.width())
@@ -194,8 +196,9 @@ protected:
                 cut = BoxCut(box);
             else if (auto *list = qobject_cast<QComboBox *>(c))
                 cut = ListCut(list);
-            else if (auto *check = qobject_cast<QCheckBox *>(c); check && (check->sizeHint().width() > check->width() ||
-                                                                         check->sizeHint().height() > check->height()))
+            else if (auto *check = qobject_cast<QCheckBox *>(c);
+                     check &&
+                     (check->sizeHint().width() > check->width() || check->sizeHint().height() > check->height()))
                 cut = QStringLiteral("needs %1x%2").arg(check->sizeHint().width()).arg(check->sizeHint().height());
             else if (auto *push = qobject_cast<QPushButton *>(c))
                 cut = PushButtonCut(push);
@@ -234,17 +237,18 @@ protected:
 TEST_P(TextFit, TheSkinsFontsAreTheOnesTheWindowsAreMeasuredFor)
 {
     // A missing font package would lay the texts out in whatever stands in for it.
-    for (const auto &[face, family] : {std::pair{skin::Face::Sans, "DejaVu Sans"},
-                                       std::pair{skin::Face::Condensed, "DejaVu Sans Condensed"},
-                                       std::pair{skin::Face::Mono, "DejaVu Sans Mono"}}) {
+    for (const auto &[face, family] :
+         {std::pair{skin::Face::Sans, "DejaVu Sans"}, std::pair{skin::Face::Condensed, "DejaVu Sans Condensed"},
+          std::pair{skin::Face::Mono, "DejaVu Sans Mono"}}) {
         const QFontInfo info(skin::Font(face, 12));
         EXPECT_EQ(info.family(), QLatin1String(family));
         EXPECT_EQ(info.pixelSize(), 12);
         EXPECT_FALSE(info.bold() || info.italic());
     }
     // Every control of every skinned window draws in one of them, sized in pixels.
-    const QList<QWidget *> windows{StartMainMenu(), Open<frmDice>(), Open<frmRange2Dice>(), Open<frmStatsGenerator>(),
-                                   Open<frmStatsCounter>(), Open<frmAling>(), Open<frmWeapons>()};
+    const QList<QWidget *> windows{StartMainMenu(),           Open<frmDice>(),         Open<frmRange2Dice>(),
+                                   Open<frmStatsGenerator>(), Open<frmStatsCounter>(), Open<frmAling>(),
+                                   Open<frmWeapons>()};
     for (QWidget *window : windows)
         for (QWidget *c : window->findChildren<QWidget *>()) {
             SCOPED_TRACE(window->objectName().toStdString() + " " + c->objectName().toStdString());
@@ -288,9 +292,17 @@ TEST_P(TextFit, DiceReverseWithItsLongestAnswers)
     QStringList hints;
     const struct {
         const char *from, *to;
-    } ranges[] = {{"1", "6"},       {"-5", "-2"},      {"6", "1"},           {"50", "55"},     {"-99", "-99"},
-                  {"100", "9900"},  {"-100", "9800"},  {"1000000", "6000000"}, {"-2147483648", "-2147483548"},
-                  {"2147483547", "2147483647"}, {"1e12", "6"}};
+    } ranges[] = {{"1", "6"},
+                  {"-5", "-2"},
+                  {"6", "1"},
+                  {"50", "55"},
+                  {"-99", "-99"},
+                  {"100", "9900"},
+                  {"-100", "9800"},
+                  {"1000000", "6000000"},
+                  {"-2147483648", "-2147483548"},
+                  {"2147483547", "2147483647"},
+                  {"1e12", "6"}};
     for (const auto &r : ranges) {
         SCOPED_TRACE(testing::Message() << r.from << " to " << r.to);
         Control<QLineEdit>(w, "txtFrom")->setText(QLatin1String(r.from));
@@ -318,7 +330,8 @@ TEST_P(TextFit, StatsGeneratorForEverySelection)
                 race->setCurrentIndex(j);
                 cls->setCurrentIndex(k);
                 const QString cut = BoxCut(box);
-                EXPECT_TRUE(cut.isEmpty()) << box->document()->firstBlock().text().toStdString() << ": " << cut.toStdString();
+                EXPECT_TRUE(cut.isEmpty())
+                    << box->document()->firstBlock().text().toStdString() << ": " << cut.toStdString();
             }
     ExpectControlsWhole(w);
     QStringList hints{QStringLiteral("Welcome, Adventurer."), QStringLiteral("Drag and move to move window")};
@@ -413,7 +426,9 @@ TEST_P(TextFit, QuestionEditorMakesRoomForTheDesktopsFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopFonts, TextFit, testing::Range(0, int(std::size(kDesktopFonts))),
-                         [](const testing::TestParamInfo<int> &info) { return std::string(kDesktopFonts[info.param]); });
+                         [](const testing::TestParamInfo<int> &info) {
+                             return std::string(kDesktopFonts[info.param]);
+                         });
 
 } // namespace
 } // namespace tamberlyn::test
