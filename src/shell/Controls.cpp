@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QTextDocumentFragment>
 
 namespace tamberlyn {
 
@@ -17,7 +18,6 @@ LabelButton::LabelButton(const QString &objectName, const QString &caption, QWid
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
-    setAccessibleName(caption);
     QPalette p = palette();
     p.setColor(QPalette::Window, skin::ButtonGround);
     p.setColor(QPalette::WindowText, skin::ButtonText);
@@ -31,6 +31,13 @@ void LabelButton::SetPressedLook(bool pressed)
     pressed_ = pressed;
     setFrameShape(pressed ? QFrame::Box : QFrame::NoFrame);
     setLineWidth(1);
+}
+
+void LabelButton::Press()
+{
+    Q_EMIT MouseDown();
+    Q_EMIT MouseUp();
+    Q_EMIT Click();
 }
 
 void LabelButton::mousePressEvent(QMouseEvent *event)
@@ -82,10 +89,37 @@ QString CaptionToRichText(const QString &caption)
 }
 
 namespace {
-QAccessibleInterface *LabelButtonAccessible(const QString &className, QObject *object)
+// What a screen reader sees of a label button: a button named by its caption as it stands now,
+// with the press action, which clicks it as the mouse does.
+class LabelButtonAccessible : public QAccessibleWidget {
+public:
+    explicit LabelButtonAccessible(LabelButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *button = static_cast<const LabelButton *>(widget());
+        if (t != QAccessible::Name || !button->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        // A rich-text caption (an underlined access key) reads as its plain text.
+        if (button->textFormat() == Qt::RichText || Qt::mightBeRichText(button->text()))
+            return QTextDocumentFragment::fromHtml(button->text()).toPlainText();
+        return button->text();
+    }
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && widget()->isEnabled())
+            static_cast<LabelButton *>(widget())->Press();
+    }
+};
+
+QAccessibleInterface *CreateLabelButtonAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("tamberlyn::LabelButton") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Button, static_cast<QLabel *>(object)->text());
+        return new LabelButtonAccessible(static_cast<LabelButton *>(object));
     return nullptr;
 }
 } // namespace
@@ -94,7 +128,7 @@ void InstallAccessibility()
 {
     static bool installed = false;
     if (!installed) {
-        QAccessible::installFactory(LabelButtonAccessible);
+        QAccessible::installFactory(CreateLabelButtonAccessible);
         installed = true;
     }
 }
