@@ -51,11 +51,15 @@ private:
     void SetFocusOrder();
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)());
     QuestionRecord &CurrentSlot() { return table_.Slot(current_); }
+    void RememberFile(const QString &path);
 
     QuestionTable table_;
     qint32 current_ = 1;
     // Set while DisplayQuestion fills the boxes, whose texts are the slot's already.
     bool displaying_ = false;
+    // The file as this editor last read or wrote it; saving over anything else asks first.
+    QString knownFile_;
+    QByteArray knownDigest_;
 
     QLabel *label3_ = nullptr;
     QPlainTextEdit *txtQuestion_ = nullptr;
