@@ -31,19 +31,6 @@ void CopyResult(const QPlainTextEdit *box)
     QGuiApplication::clipboard()->setText(text);
 }
 
-QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area)
-{
-    constexpr int gap = 16;
-    for (const QPoint at : {QPoint(partner.left(), partner.bottom() + 1 + gap),
-                            QPoint(partner.right() + 1 + gap, partner.top()),
-                            QPoint(partner.left(), partner.top() - gap - window.height()),
-                            QPoint(partner.left() - gap - window.width(), partner.top())}) {
-        if (area.contains(QRect(at, window.size())))
-            return at;
-    }
-    return window.topLeft();
-}
-
 void FitText(QLabel *label)
 {
     // The instructions are long and the window is small; the font the user's system picks decides.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
 #include <QString>
 
 #include "shell/SkinnedWindow.h"
@@ -28,11 +26,6 @@ SkinnedWindowConfig StatsWindowConfig(const QString &title, int width);
 
 // "click.wav", then the box's text on the clipboard as plain text, lines joined by CR LF.
 void CopyResult(const QPlainTextEdit *box);
-
-// Where a window goes so that it hides none of its partner: under the partner, else to its
-// right, above it or to its left, the first of these that lies within the screen area;
-// otherwise where it already is.
-QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
 
 // Shrinks the font of a word-wrapped label until its text fits the label's box.
 void FitText(QLabel *label);
