@@ -104,10 +104,10 @@ bool WindowInstances::Show(const QByteArray &kind, QWidget *owner)
     if (w == nullptr)
         return false;
     Kind &k = TheRegistry().kinds[kind];
-    if (!k.placed) {
-        k.placed = true;
+    // A window already on screen stays where it is.
+    if (!k.placed && !w->isVisible())
         PlaceNewWindow(w, kind, owner);
-    }
+    k.placed = true;
     TheRegistry().shownOrder.removeAll(kind);
     TheRegistry().shownOrder.append(kind);
     w->show();
