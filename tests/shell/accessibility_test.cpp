@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -121,6 +122,9 @@ TEST_F(AccessibilityTest, EveryCaptionedControlIsNamedByItsCaption)
                     continue;
             } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
                 caption = button->text();
+            } else if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty()) {
+                caption = label->text();
+                rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(caption));
             } else {
                 continue;
             }
