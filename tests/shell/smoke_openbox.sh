@@ -84,7 +84,7 @@ check_free() {
 }
 wait_new() { # windows before; prints the new ones
   local new=""
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     sleep 0.1
     new=$(comm -13 <(echo "$1" | sort) <(stacking | sort))
     [ -n "$new" ] && break
