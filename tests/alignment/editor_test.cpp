@@ -36,7 +36,7 @@ protected:
     // Opens a file of the temporary folder through the file box.
     void OpenFile(const QString &text)
     {
-        WriteFile(file, text);
+        WriteText(file, text);
         Control<QLineEdit>(editor, "txtFile")->setText(file);
         Press("cmndOpen");
     }
@@ -243,7 +243,7 @@ TEST_F(EditorTest, FailedSaveSaysSoAndWhy)
 
 TEST_F(EditorTest, SavedQuestionnaireIsWhatTheMeterAsksNextRun)
 {
-    Control<QLineEdit>(editor, "txtFile")->setText(frmAling::kQuestionFile);
+    Control<QLineEdit>(editor, "txtFile")->setText(kQuestionFile);
     TypeQuestion(QStringLiteral("Do you share your bread?"));
     Answer(1)->setText(QStringLiteral("Always"));
     List(1)->setFocus();
@@ -304,12 +304,12 @@ TEST_F(EditorTest, SaveAsksBeforeReplacingAFileItDidNotOpenOrThatChanged)
         questions.clear();
         answerYes = c.answerYes;
         Press("cmndNew");
-        WriteFile(file, before);
+        WriteText(file, before);
         Control<QLineEdit>(editor, "txtFile")->setText(file);
         if (c.open)
             Press("cmndOpen");
         if (c.changedOnDisk)
-            WriteFile(file, otherRun);
+            WriteText(file, otherRun);
         const QString onDisk = c.changedOnDisk ? otherRun : before;
         TypeQuestion(QStringLiteral("mine"));
         Press("cmndSave");
@@ -317,9 +317,7 @@ TEST_F(EditorTest, SaveAsksBeforeReplacingAFileItDidNotOpenOrThatChanged)
         if (!questions.isEmpty()) {
             EXPECT_TRUE(questions[0].contains(file)) << questions[0].toStdString();
         }
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll() == onDisk.toUtf8(), !c.replaced);
+        EXPECT_EQ(ReadBytes(file) == onDisk.toUtf8(), !c.replaced);
         EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_001"), QStringLiteral("question"), file) == QStringLiteral("mine"),
                   c.replaced);
     }
@@ -336,13 +334,8 @@ TEST_F(EditorTest, SaveWithoutOpenAsksBeforeReplacingTheMetersQuestionnaire)
 {
     OpenMeter();
     ASSERT_TRUE(QFileInfo::exists(userFile));
-    QFile shipped(userFile);
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    const QByteArray questionnaire = shipped.readAll();
-    shipped.close();
+    const QByteArray questionnaire = ReadBytes(userFile);
     Press("cmndSave");
     ASSERT_EQ(questions.size(), 1);
-    QFile after(userFile);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), questionnaire);
+    EXPECT_EQ(ReadBytes(userFile), questionnaire);
 }

@@ -91,7 +91,7 @@ TEST_F(AccessibilityTest, AScreenReaderPressesTheLabelButtons)
 
 TEST_F(AccessibilityTest, AnswerButtonsReadTheAnswersOfTheQuestionOnScreen)
 {
-    WriteFile(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
+    WriteText(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
     frmAling *meter = OpenMeter();
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(Name(Control(meter, QStringLiteral("lblInput(%1)").arg(i))), QStringLiteral("%1.) A1.%1").arg(i));
