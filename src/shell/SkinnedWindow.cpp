@@ -113,7 +113,6 @@ LabelButton *SkinnedWindow::AddButton(int index, const QString &caption, const Q
         connect(button, &LabelButton::Click, this, [this, index] { Cmnd_Click(index); });
     }
     button->setText(caption);
-    button->setAccessibleName(caption);
     button->setGeometry(geometry);
     if (hint.isEmpty())
         hints_.remove(button);
