@@ -1,3 +1,4 @@
+#include "app/FirstPaint.h"
 #include "shell/Controls.h"
 #include "shell/Artwork.h"
 #include "shell/QtSoundService.h"
@@ -22,6 +23,12 @@ int main(int argc, char *argv[])
     tamberlyn::QtSoundService sound;
     tamberlyn::mdlDeclars::Sound = &sound;
     tamberlyn::RegisterWindows();
+    auto *menu = tamberlyn::WindowInstances::Get<tamberlyn::frmMain>();
+    // The menu first, its theme a moment later.
+    new tamberlyn::AfterFirstPaint(menu, [&sound] { sound.Start(); });
+    // For bench/startup.sh only: report the main menu's first paint and end.
+    if (qEnvironmentVariableIsSet("TAMBERLYN_EXIT_AFTER_FIRST_PAINT"))
+        new tamberlyn::AfterFirstPaint(menu, tamberlyn::ReportFirstPaintAndQuit);
     tamberlyn::WindowInstances::Show<tamberlyn::frmMain>();
 
     const int code = QApplication::exec();

@@ -5,6 +5,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <utility>
+
 namespace tamberlyn {
 
 QtSoundService::QtSoundService(QObject *parent) : QObject(parent) {}
@@ -22,6 +24,23 @@ QString QtSoundService::Locate(const QString &fileName)
 }
 
 void QtSoundService::Play(const QString &fileName)
+{
+    if (started_)
+        PlayNow(fileName);
+    else
+        waiting_ = fileName;
+}
+
+void QtSoundService::Start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    if (!waiting_.isEmpty())
+        PlayNow(std::exchange(waiting_, QString()));
+}
+
+void QtSoundService::PlayNow(const QString &fileName)
 {
     if (playing_)
         playing_->stop(); // a new sound cuts off the one playing
