@@ -15,7 +15,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tamberlyn"));
     QApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tamberlyn"));
-    QApplication::setWindowIcon(tamberlyn::ProgramIcon());
     // The main menu ends the program; a tool window closed last does not.
     QApplication::setQuitOnLastWindowClosed(false);
     tamberlyn::InstallAccessibility();
@@ -24,8 +23,11 @@ int main(int argc, char *argv[])
     tamberlyn::mdlDeclars::Sound = &sound;
     tamberlyn::RegisterWindows();
     auto *menu = tamberlyn::WindowInstances::Get<tamberlyn::frmMain>();
-    // The menu first, its theme a moment later.
-    new tamberlyn::AfterFirstPaint(menu, [&sound] { sound.Start(); });
+    // The menu first; its icon and its theme a moment later.
+    new tamberlyn::AfterFirstPaint(menu, [&sound] {
+        QApplication::setWindowIcon(tamberlyn::ProgramIcon());
+        sound.Start();
+    });
     // For bench/startup.sh only: report the main menu's first paint and end.
     if (qEnvironmentVariableIsSet("TAMBERLYN_EXIT_AFTER_FIRST_PAINT"))
         new tamberlyn::AfterFirstPaint(menu, tamberlyn::ReportFirstPaintAndQuit);
