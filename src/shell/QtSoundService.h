@@ -2,11 +2,9 @@
 
 #include "shell/mdlDeclars.h"
 
-#include <QHash>
-#include <QObject>
-#include <QPointer>
+#include <QString>
 
-class QSoundEffect;
+#include <memory>
 
 namespace tamberlyn {
 
@@ -16,28 +14,29 @@ namespace tamberlyn {
 // an audio device, stays silent.
 //
 // Setting up Qt Multimedia's audio output takes longer than opening a window, so nothing of it
-// is made before Start(): the program starts the service once the main menu has painted. A sound
-// asked for before then waits and starts with the service; a later request replaces it, as a new
-// sound cuts off the one playing.
-class QtSoundService : public QObject, public SoundService {
-    Q_OBJECT
+// is loaded before Start(): the program starts the service once the main menu has painted. The
+// output lives in the module tamberlyn-sound beside the executable; without it the program is
+// silent. A sound asked for before Start() waits and starts with the output; a later request
+// replaces it, as a new sound cuts off the one playing.
+class QtSoundService : public SoundService {
 public:
-    explicit QtSoundService(QObject *parent = nullptr);
+    QtSoundService();
     ~QtSoundService() override;
     void Play(const QString &fileName) override;
-    // Makes the audio output and plays the sound that waits, if any.
+    // Loads the audio output and plays the sound that waits, if any.
     void Start();
+    // The same with an output of the caller's (tests).
+    void Start(std::unique_ptr<SoundService> output);
+    // False before Start(), or when the module could not be loaded: the program is silent.
+    bool HasOutput() const { return output_ != nullptr; }
 
     // Where fileName is played from, or empty when it is in neither folder.
     static QString Locate(const QString &fileName);
 
 private:
-    void PlayNow(const QString &fileName);
-
     bool started_ = false;
     QString waiting_;
-    QHash<QString, QSoundEffect *> effects_;
-    QPointer<QSoundEffect> playing_;
+    std::unique_ptr<SoundService> output_;
 };
 
 } // namespace tamberlyn
