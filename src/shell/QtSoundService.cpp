@@ -35,7 +35,7 @@ void QtSoundService::Start()
     if (started_)
         return;
     // The module stays loaded to the end of the program.
-    QLibrary module(QDir(ProgramFolder()).filePath(QStringLiteral("tamberlyn-sound")));
+    QLibrary module(QDir(ProgramFolder()).filePath(QStringLiteral("modules/tamberlyn-sound")));
     using Create = SoundService *(*)();
     const auto create = reinterpret_cast<Create>(module.resolve("tamberlyn_CreateSoundEffects"));
     Start(std::unique_ptr<SoundService>(create ? create() : nullptr));

@@ -15,8 +15,8 @@ namespace tamberlyn {
 //
 // Setting up Qt Multimedia's audio output takes longer than opening a window, so nothing of it
 // is loaded before Start(): the program starts the service once the main menu has painted. The
-// output lives in the module tamberlyn-sound beside the executable; without it the program is
-// silent. A sound asked for before Start() waits and starts with the output; a later request
+// output lives in the module modules/tamberlyn-sound in the program's folder; without it the
+// program is silent. A sound asked for before Start() waits and starts with the output; a later request
 // replaces it, as a new sound cuts off the one playing.
 class QtSoundService : public SoundService {
 public:
