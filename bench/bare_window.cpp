@@ -1,7 +1,8 @@
 // The reference of the start-up benchmark (bench/startup.sh): a bare Qt Widgets window of the
 // main menu's size. Like the program, it reports its first paint and ends when
-// TAMBERLYN_EXIT_AFTER_FIRST_PAINT is set; otherwise it stays, for comparisons of idle memory. Built a second time as bare_window_sound, which also creates
-// a sound effect before it shows the window, to tell the sound back end's share apart.
+// TAMBERLYN_EXIT_AFTER_FIRST_PAINT is set; otherwise it stays, for comparisons of idle memory. Built a second time as
+// bare_window_sound, which also creates a sound effect before it shows the window, to tell the sound back end's share
+// apart.
 #include "app/FirstPaint.h"
 
 #include <QApplication>

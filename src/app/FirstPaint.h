@@ -45,7 +45,8 @@ inline void ReportFirstPaintAndQuit()
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    const qsizetype threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    const qsizetype threads =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     QSet<QByteArray> objects;
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (maps.open(QIODevice::ReadOnly))

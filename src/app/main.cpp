@@ -1,6 +1,6 @@
 #include "app/FirstPaint.h"
-#include "shell/Controls.h"
 #include "shell/Artwork.h"
+#include "shell/Controls.h"
 #include "shell/QtSoundService.h"
 #include "shell/RegisterWindows.h"
 #include "shell/WindowInstances.h"
