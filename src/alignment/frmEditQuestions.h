@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alignment/QuestionFile.h"
+#include "alignment/QuestionWalk.h"
 
 #include <QMap>
 #include <QWidget>
@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tamberlyn {
 
@@ -36,24 +37,24 @@ public:
     void cmndOpen_Click();
     void cmndSave_Click();
 
-    const QuestionTable &Table() const { return table_; }
-    qint32 CurrentNumber() const { return current_; }
+    const QuestionTable &Table() const { return navigation_.Table(); }
+    qint32 CurrentNumber() const { return navigation_.Current(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateQuestionBox();
-    void CreateAnswerRows();
-    void CreateNavigation();
-    void CreateFileRow();
+    void CreateQuestionBox(QVBoxLayout *layout);
+    void CreateAnswerRows(QVBoxLayout *layout);
+    void CreateNavigation(QVBoxLayout *layout);
+    void CreateFileRow(QVBoxLayout *layout);
     void SetFocusOrder();
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)());
-    QuestionRecord &CurrentSlot() { return table_.Slot(current_); }
+    QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
 
-    QuestionTable table_;
-    qint32 current_ = 1;
+    // The table and the current number.
+    EditorNavigation navigation_;
     // Set while DisplayQuestion fills the boxes, whose texts are the slot's already.
     bool displaying_ = false;
 

@@ -2,7 +2,7 @@
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/QtSoundService.h"
-#include "shell/RegisterWindows.h"
+#include "shell/WindowKinds.h"
 #include "shell/WindowInstances.h"
 #include "shell/frmMain.h"
 #include "shell/mdlDeclars.h"

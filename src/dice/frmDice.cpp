@@ -4,12 +4,11 @@
 #include "dice/DiceSkin.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/mdlDeclars.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,7 +22,15 @@ constexpr int kHeight = 372;
 } // namespace
 
 frmDice::frmDice(QWidget *parent)
-    : SkinnedWindow(DiceWindowConfig(QStringLiteral("Tamberlyn Stats Generator"), kWidth, kHeight), parent)
+    : SkinnedWindow({.caption = QStringLiteral("Tamberlyn Stats Generator"),
+                     .title = diceSkin::kTitle,
+                     .theme = diceSkin::kTheme,
+                     .backgroundHint = diceSkin::kBackgroundHint,
+                     .instructionHint = diceSkin::kInstructionHint,
+                     .statusHint = diceSkin::kStatusHint,
+                     .width = kWidth,
+                     .fullHeight = kHeight},
+                    parent)
 {
     CreateInputs();
     CreateResult();
@@ -76,7 +83,7 @@ void frmDice::CreateResult()
 {
     txtResult = new QPlainTextEdit(this);
     txtResult->setObjectName(QStringLiteral("txtResult"));
-    txtResult->setFont(FixedFont());
+    txtResult->setFont(skin::ResultFont());
     txtResult->setTabChangesFocus(true);
     txtResult->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -134,7 +141,7 @@ void frmDice::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult();
+        CopyResult(txtResult);
         break;
     case 1:
         PlayWave(QStringLiteral("chant.wav"));
@@ -186,14 +193,6 @@ void frmDice::RollDice()
     const qint32 sign = cmbPM->currentIndex() == 0 ? 1 : -1;
     const DiceRoll roll{txtN->text().toInt(), txtS->text().toInt(), sign * txtB->text().toInt()};
     txtResult->setPlainText(DiceRollText(roll, DrawDice(roll)));
-}
-
-void frmDice::CopyResult()
-{
-    // The box keeps lines apart by paragraph; the clipboard gets them joined by CR LF again.
-    QString text = txtResult->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    QGuiApplication::clipboard()->setText(text);
 }
 
 } // namespace tamberlyn

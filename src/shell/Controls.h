@@ -6,6 +6,8 @@
 #include <QString>
 
 class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
 
 namespace tamberlyn {
 
@@ -48,7 +50,8 @@ private:
 // Makes a single-line box take digits only, typed or pasted.
 void SetNumberOnly(QLineEdit *textBox);
 
-// The system's fixed-pitch font, for result boxes whose columns must line up.
+// The desktop's fixed-pitch font, for the question editor's code lists, whose columns must line
+// up; the skinned windows' result boxes keep a pixel-sized one of their own (SkinFont.h).
 QFont FixedFont();
 
 // A caption with "&" marking its access key, as rich text with that character underlined;
@@ -57,5 +60,22 @@ QString CaptionToRichText(const QString &caption);
 
 // Makes every screen reader see label buttons as buttons; called once at start.
 void InstallAccessibility();
+
+// A caption whose access key ("&Number") moves the focus to buddy (none when buddy is nullptr).
+QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption, QWidget *buddy, const QRect &geometry);
+
+// Whether a focus change is the user moving within the window (click, Tab, access key, or the
+// program's own setFocus), as opposed to switching windows or opening a box's context menu.
+bool IsMoveWithinWindow(Qt::FocusReason reason);
+
+// "Copy Result": the box's text on the clipboard as plain text, with the platform's line ends.
+void CopyResult(const QPlainTextEdit *box);
+// text with every line break (CR LF, LF or CR) made the platform's: CR LF on Windows, LF elsewhere.
+QString WithPlatformLineEnds(QString text);
+
+// Where a window goes so that it hides none of its partner: under the partner, else to its
+// right, above it or to its left, the first of these that lies within the screen area;
+// otherwise where it already is.
+QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
 
 } // namespace tamberlyn

@@ -2,6 +2,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
@@ -32,7 +33,15 @@ QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const
 }
 } // namespace
 
-frmStatsCounter::frmStatsCounter(QWidget *parent) : SkinnedWindow(StatsWindowConfig(QStringLiteral("Tamberlyn Secondary Stats"), 500), parent)
+frmStatsCounter::frmStatsCounter(QWidget *parent)
+    : SkinnedWindow({.caption = statsText::kCaption,
+                     .title = QStringLiteral("Tamberlyn Secondary Stats"),
+                     .backgroundHint = statsText::kBackgroundHint,
+                     .instructionHint = statsText::kInstructionHint,
+                     .statusHint = statsText::kStatusHint,
+                     .width = 500,
+                     .fullHeight = statsText::kFullHeight},
+                    parent)
 {
     CreateRows();
     CreateResultBox();
@@ -76,7 +85,7 @@ void frmStatsCounter::CreateResultBox()
 {
     txtTextOut_ = new QPlainTextEdit(this);
     txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
-    txtTextOut_->setFont(FixedFont());
+    txtTextOut_->setFont(skin::ResultFont());
     txtTextOut_->setGeometry(244, 52, 242, 138);
     auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 34, 120, 16));
     caption->setBuddy(txtTextOut_);
@@ -91,7 +100,7 @@ void frmStatsCounter::CreateResultBox()
 
 void frmStatsCounter::CreateDecoration()
 {
-    FitText(AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58)));
+    AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
     icon->setGeometry(14, 236, 24, 24);
     AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192));
@@ -127,7 +136,10 @@ void frmStatsCounter::showEvent(QShowEvent *event)
 void frmStatsCounter::Cmnd_Click(int index)
 {
     switch (index) {
-    case 0: CopyResult(txtTextOut_); break;
+    case 0:
+        PlayWave(QStringLiteral("click.wav"));
+        CopyResult(txtTextOut_);
+        break;
     case 1: mdlDeclars::RandomSource.SeedFromClock(); break;
     case 2: CloseWindow(); break;
     default: SkinnedWindow::Cmnd_Click(index); break;

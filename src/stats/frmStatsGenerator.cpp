@@ -2,6 +2,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/mdlDeclars.h"
 #include "stats/DropDownList.h"
 #include "stats/StatRules.h"
@@ -21,19 +22,17 @@ QStringList Items(const std::array<QString, N> &names)
 {
     return QStringList(names.begin(), names.end());
 }
-
-QLabel *AddCaption(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry, QWidget *buddy)
-{
-    // With a buddy the "&" underlines the access key and Alt+key moves the focus there.
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setBuddy(buddy);
-    return label;
-}
 } // namespace
 
-frmStatsGenerator::frmStatsGenerator(QWidget *parent) : SkinnedWindow(StatsWindowConfig(QStringLiteral("Tamberlyn Stats Range Generator"), 560), parent)
+frmStatsGenerator::frmStatsGenerator(QWidget *parent)
+    : SkinnedWindow({.caption = statsText::kCaption,
+                     .title = QStringLiteral("Tamberlyn Stats Range Generator"),
+                     .backgroundHint = statsText::kBackgroundHint,
+                     .instructionHint = statsText::kInstructionHint,
+                     .statusHint = statsText::kStatusHint,
+                     .width = 560,
+                     .fullHeight = statsText::kFullHeight},
+                    parent)
 {
     CreateLists();
     CreateResultBox();
@@ -60,7 +59,7 @@ DropDownList *frmStatsGenerator::AddList(int number, const QString &caption, con
 {
     auto *list = new DropDownList(name, items, this);
     list->setGeometry(14, top + 16, 150, 22);
-    AddCaption(this, QStringLiteral("Label%1").arg(number), caption, QRect(14, top, 150, 16), list);
+    AddCaption(this, QStringLiteral("Label%1").arg(number), caption, list, QRect(14, top, 150, 16));
     connect(list, &QComboBox::currentIndexChanged, this, [this] { ComputeStatRanges(); });
     connect(list, &DropDownList::DropDown, this, [this, dropDownHint] { Status()->setText(dropDownHint); });
     list->installEventFilter(this);
@@ -71,20 +70,20 @@ void frmStatsGenerator::CreateResultBox()
 {
     txtTextOut_ = new QPlainTextEdit(this);
     txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
-    txtTextOut_->setFont(FixedFont());
+    txtTextOut_->setFont(skin::ResultFont());
     // Every computation replaces the whole text, so typing into it would only be lost.
     txtTextOut_->setReadOnly(true);
     txtTextOut_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtTextOut_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtTextOut_->setGeometry(180, 54, 220, 232);
-    AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), QRect(180, 38, 150, 16), txtTextOut_);
+    AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), txtTextOut_, QRect(180, 38, 150, 16));
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
 }
 
 void frmStatsGenerator::CreateDecoration()
 {
-    FitText(AddInstructions(statsText::kInstructions, QRect(412, 40, 134, 246)));
+    AddInstructions(statsText::kInstructions, QRect(412, 40, 134, 246));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Scroll, this);
     icon->setGeometry(73, 246, 32, 32);
     AddShape(QStringLiteral("Shape1"), QRect(8, 34, 162, 256));
@@ -129,10 +128,11 @@ void frmStatsGenerator::ComputeStatRanges()
 void frmStatsGenerator::Randomize()
 {
     mdlDeclars::RandomSource.SeedFromClock();
+    const StatSelection pick = RandomSelection();
     mdlDeclars::SettingSelection = true;
-    cmbSex_->setCurrentIndex(RandomBetween(0, 1));
-    cmbRace_->setCurrentIndex(RandomBetween(0, 6));
-    cmbClass_->setCurrentIndex(RandomBetween(0, 9));
+    cmbSex_->setCurrentIndex(pick.sex);
+    cmbRace_->setCurrentIndex(pick.race);
+    cmbClass_->setCurrentIndex(pick.charClass);
     mdlDeclars::SettingSelection = false;
     ComputeStatRanges();
 }
@@ -140,7 +140,10 @@ void frmStatsGenerator::Randomize()
 void frmStatsGenerator::Cmnd_Click(int index)
 {
     switch (index) {
-    case 0: CopyResult(txtTextOut_); break;
+    case 0:
+        PlayWave(QStringLiteral("click.wav"));
+        CopyResult(txtTextOut_);
+        break;
     case 1: Randomize(); break;
     case 2: CloseWindow(); break;
     default: SkinnedWindow::Cmnd_Click(index); break;

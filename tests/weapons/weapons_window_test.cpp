@@ -3,6 +3,7 @@
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "shell/frmMain.h"
 #include "weapons/frmWeapons.h"
 
 #include <QFontMetrics>
@@ -19,9 +20,9 @@ protected:
     // Opened from the main menu, as a user opens it.
     frmWeapons *Open()
     {
-        menu = StartMainMenu();
-        Click(menu, QStringLiteral("Cmnd(8)"));
-        return WindowInstances::Find<frmWeapons>();
+        frmWeapons *w = OpenFromMenu<frmWeapons>(8);
+        menu = WindowInstances::Find<frmMain>();
+        return w;
     }
 
     QWidget *menu = nullptr;
@@ -122,7 +123,7 @@ TEST_F(WeaponsWindow, HintsAndRollUp)
         EXPECT_EQ(status->text(), c.hint ? QLatin1String(c.hint) : QLatin1String("before"));
     }
     // Shapes let the pointer through to the window, which shows "Ready!".
-    const QPoint onShape = Control(w, "Shape6")->geometry().center() + QPoint(40, 0);
+    const QPoint onShape = Control(w, "Shape6")->geometry().topLeft() + QPoint(60, 3);
     QWidget *under = w->childAt(onShape);
     EXPECT_TRUE(under == nullptr) << under->objectName().toStdString();
     MoveOver(w, onShape);
