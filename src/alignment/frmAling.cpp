@@ -4,6 +4,7 @@
 #include "alignment/frmEditQuestions.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/MessageBox.h"
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
@@ -101,7 +102,7 @@ void frmAling::CreateQuestionBox()
     txtQuestion_->setTabChangesFocus(true);
     txtQuestion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtQuestion_->setFrameShape(QFrame::NoFrame);
-    txtQuestion_->setFont(FixedFont());
+    txtQuestion_->setFont(skin::ResultFont());
     PaintOnDarkBlue(txtQuestion_);
     label1_->setBuddy(txtQuestion_);
     SetHint(txtQuestion_, QStringLiteral("Question"));
@@ -215,7 +216,7 @@ void frmAling::Command1_Click()
     // The editor has a frame, so it can be minimized; bringing it forward then means restoring it.
     if (frmEditQuestions *open = WindowInstances::Find<frmEditQuestions>())
         open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-    WindowInstances::Show<frmEditQuestions>();
+    WindowInstances::Show<frmEditQuestions>(this);
 }
 
 void frmAling::DrawAlignment()

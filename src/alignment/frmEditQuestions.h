@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tamberlyn {
 
@@ -44,18 +45,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateQuestionBox();
-    void CreateAnswerRows();
-    void CreateNavigation();
-    void CreateFileRow();
+    void CreateQuestionBox(QVBoxLayout *layout);
+    void CreateAnswerRows(QVBoxLayout *layout);
+    void CreateNavigation(QVBoxLayout *layout);
+    void CreateFileRow(QVBoxLayout *layout);
     void SetFocusOrder();
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)());
     QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
+    void RememberFile(const QString &path);
 
     // The table and the current number.
     EditorNavigation navigation_;
     // Set while DisplayQuestion fills the boxes, whose texts are the slot's already.
     bool displaying_ = false;
+    // The file as this editor last read or wrote it; saving over anything else asks first.
+    QString knownFile_;
+    QByteArray knownDigest_;
 
     QLabel *label3_ = nullptr;
     QPlainTextEdit *txtQuestion_ = nullptr;

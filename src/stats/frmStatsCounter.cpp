@@ -2,6 +2,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
@@ -10,7 +11,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 namespace tamberlyn {
 
@@ -84,7 +84,7 @@ void frmStatsCounter::CreateResultBox()
 {
     txtTextOut_ = new QPlainTextEdit(this);
     txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
-    txtTextOut_->setFont(FixedFont());
+    txtTextOut_->setFont(skin::ResultFont());
     txtTextOut_->setGeometry(244, 52, 242, 138);
     auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 34, 120, 16));
     caption->setBuddy(txtTextOut_);
@@ -99,7 +99,7 @@ void frmStatsCounter::CreateResultBox()
 
 void frmStatsCounter::CreateDecoration()
 {
-    FitText(AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58)));
+    AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
     icon->setGeometry(14, 236, 24, 24);
     AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192));
@@ -122,12 +122,12 @@ void frmStatsCounter::LoadAfter()
 
 void frmStatsCounter::showEvent(QShowEvent *event)
 {
-    // The first time it opens, the counter goes beside the generator rather than over it;
-    // the generator may have moved since the counter was made.
+    // The first time it opens, the counter goes beside the generator, wherever the generator
+    // has moved since the counter was made, rather than beside the window shown last.
     if (!shownBefore_) {
         shownBefore_ = true;
         if (const QWidget *generator = WindowInstances::Find<frmStatsGenerator>(); generator && generator->isVisible())
-            move(PlaceBeside(geometry(), generator->geometry(), screen()->availableGeometry()));
+            WindowInstances::PlaceBeside(this, generator);
     }
     SkinnedWindow::showEvent(event);
 }
