@@ -1,6 +1,8 @@
 // Loading a weapon file of 1,000 weapons (21,000 keys) through ReadIni, against one parse of the
-// same file by inih; one WriteIni into it, against a batch of 901 writes.
+// same file by inih that counts its values; one WriteIni into it, against a batch of 901 writes.
+#include "shell/IniFile.h"
 #include "shell/modIni.h"
+#include "weapons/WeaponTables.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -72,8 +74,7 @@ void ReadEveryKey(const WeaponFile &f)
             benchmark::DoNotOptimize(ReadIni(section, key, f.path));
 }
 
-// All 21,000 keys of an unchanged file: what loading the weapon window costs after its first
-// read of the file.
+// All 21,000 keys of an unchanged file, outside a session: every call checks the file.
 void BM_ReadIni21000Keys(benchmark::State &state)
 {
     WeaponFile &f = File();
@@ -82,6 +83,18 @@ void BM_ReadIni21000Keys(benchmark::State &state)
         ReadEveryKey(f);
 }
 BENCHMARK(BM_ReadIni21000Keys)->Unit(benchmark::kMillisecond);
+
+// The same inside one read session, the file cached from the session before: one check.
+void BM_ReadIni21000KeysInSession(benchmark::State &state)
+{
+    WeaponFile &f = File();
+    ReadEveryKey(f);
+    for (auto _ : state) {
+        const IniReadSession session;
+        ReadEveryKey(f);
+    }
+}
+BENCHMARK(BM_ReadIni21000KeysInSession)->Unit(benchmark::kMillisecond);
 
 // The same with the file changed before each load, so that the first call parses it.
 void BM_ReadIni21000KeysChangedFile(benchmark::State &state)
@@ -97,6 +110,44 @@ void BM_ReadIni21000KeysChangedFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadIni21000KeysChangedFile)->Unit(benchmark::kMillisecond);
+
+// What the weapon window does on first opening the file: check, read, parse, 21,000 lookups and
+// the records, the file changed before each load so that it is parsed anew.
+void BM_LoadWeaponsFirstOpen(benchmark::State &state)
+{
+    WeaponFile &f = File();
+    QFile file(f.path);
+    int days = 100000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WeaponFile::Age(file, days++);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(LoadWeapons(f.dir.path()));
+    }
+}
+BENCHMARK(BM_LoadWeaponsFirstOpen)->Unit(benchmark::kMillisecond);
+
+// Reading the file and parsing it, as inih's parse does.
+void BM_ReadAndParse(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QFile file(File().path);
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(IniFile::Parse(file.readAll()));
+    }
+}
+BENCHMARK(BM_ReadAndParse)->Unit(benchmark::kMillisecond);
+
+// The parse of bytes already in memory.
+void BM_ParseOnly(benchmark::State &state)
+{
+    QFile file(File().path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IniFile::Parse(bytes));
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
 // The floor that checking the file on every call sets: one stat per key.
 void BM_Stat21000Times(benchmark::State &state)

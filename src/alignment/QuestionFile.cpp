@@ -55,6 +55,7 @@ qint32 QuestionNumberOf(QStringView section)
 
 void ReadQuestionFile(const QString &file, QuestionTable &table)
 {
+    const IniReadSession session;
     table.Count = std::min(WholeNumberOf(ReadIni(kHead, kItems, file)), QuestionTable::kSlotCount);
     for (qint32 n = 1; n <= table.Count; ++n) {
         const QString section = QuestionSection(n);

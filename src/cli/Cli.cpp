@@ -398,15 +398,21 @@ void PrintQuestion(const Context &c, const QuestionnaireWalk &walk)
     c.Print(text);
 }
 
-// The answer to question n typed on in: 1 to 4, asked again after anything else; 0 at the input's end.
+// The longest answer line read; a longer one (or an endless one, as from /dev/zero) ends the run.
+constexpr qint64 kLongestAnswerLine = 1000;
+
+// The answer to question n typed on in: 1 to 4, asked again after anything else; 0 at the input's
+// end, -1 for a line longer than kLongestAnswerLine.
 int AskAnswer(const Context &c)
 {
     QString line;
     for (;;) {
         c.out << QStringLiteral("Answer (1-4): ");
         c.out.flush();
-        if (!c.in.readLineInto(&line))
+        if (!c.in.readLineInto(&line, kLongestAnswerLine + 1))
             return 0;
+        if (line.size() > kLongestAnswerLine)
+            return -1;
         const QString t = line.trimmed();
         if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'4')
             return t[0].unicode() - u'0';
@@ -432,6 +438,8 @@ int Align(Context &c)
     const QString path = MapProfilePath(file);
     if (!QFileInfo(path).isFile())
         return c.Fail(QStringLiteral("no question file \"%1\"").arg(QDir::toNativeSeparators(path)));
+    if (const QString problem = IniFileProblem(file); !problem.isEmpty())
+        return c.Fail(QStringLiteral("\"%1\" %2").arg(QDir::toNativeSeparators(path), problem));
     QuestionnaireWalk walk;
     ReadQuestionFile(file, walk.Table());
     walk.Restart();
@@ -449,6 +457,10 @@ int Align(Context &c)
         } else {
             PrintQuestion(c, walk);
             answer = AskAnswer(c);
+            if (answer < 0) {
+                c.out << '\n';
+                return c.Fail(QStringLiteral("standard input: a line longer than %1 characters").arg(kLongestAnswerLine));
+            }
             if (answer == 0) {
                 c.out << '\n';
                 return c.Fail(QStringLiteral("the input ended before the last answer"));

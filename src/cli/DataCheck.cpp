@@ -29,21 +29,19 @@ class FileCheck {
 public:
     FileCheck(QString file, QList<DataProblem> &problems) : file_(std::move(file)), problems_(problems)
     {
-        const QString path = MapProfilePath(file_);
-        QFile f(path);
-        if (QFileInfo(path).isDir()) {
-            Report({}, {}, QStringLiteral("is a folder, not a data file"));
-        } else if (!f.open(QIODevice::ReadOnly)) {
-            Report({}, {}, QStringLiteral("cannot be read: %1").arg(f.errorString()));
-        } else {
-            ini_ = IniFile::Parse(f.readAll());
-            readable_ = true;
-            for (const QString &name : IniSectionNames(file_))
-                sections_.insert(name.toCaseFolded());
+        // Refused before it is opened: a device, a pipe or a file beyond the size limit.
+        const QString problem = IniFileProblem(file_);
+        if (problem.isEmpty())
+            ini_ = ReadIniFile(file_);
+        if (!ini_) {
+            Report({}, {}, problem.isEmpty() ? QStringLiteral("cannot be read") : problem);
+            return;
         }
+        for (qsizetype i = 0; i < ini_->SectionCount(); ++i)
+            sections_.insert(ini_->SectionName(i).toCaseFolded());
     }
 
-    bool Readable() const { return readable_; }
+    bool Readable() const { return ini_ != nullptr; }
     const QSet<QString> &Sections() const { return sections_; }
     bool HasSection(const QString &section) const { return sections_.contains(section.toCaseFolded()); }
 
@@ -67,7 +65,7 @@ public:
 
     std::optional<QString> Value(const QString &section, const QString &key)
     {
-        auto value = ini_.Value(section, key);
+        auto value = ini_->Value(section, key);
         if (!value)
             Report(section, key, QStringLiteral("missing key"));
         return value;
@@ -104,8 +102,7 @@ public:
 private:
     QString file_;
     QList<DataProblem> &problems_;
-    IniFile ini_;
-    bool readable_ = false;
+    std::shared_ptr<const IniFile> ini_;
     QSet<QString> sections_;
 };
 
@@ -230,6 +227,7 @@ QString ProblemLine(const DataProblem &p)
 
 QList<DataProblem> CheckQuestionFile(const QString &file)
 {
+    const IniReadSession session; // each file is read and parsed once
     QList<DataProblem> problems;
     FileCheck check(file, problems);
     if (!check.Readable())
@@ -268,6 +266,7 @@ QList<DataProblem> CheckQuestionFile(const QString &file)
 
 QList<DataProblem> CheckDataPath(const QString &path)
 {
+    const IniReadSession session; // each file is read and parsed once
     const QFileInfo info(MapProfilePath(path));
     if (!info.exists())
         return {{path, {}, {}, QStringLiteral("no such file or folder")}};
@@ -305,6 +304,7 @@ QList<DataProblem> CheckDataPath(const QString &path)
 
 QList<DataProblem> CheckWeaponFolder(const QString &folder)
 {
+    const IniReadSession session; // each file is read and parsed once
     QList<DataProblem> problems;
     CheckWeapons(WeaponFileName(folder), problems);
     CheckModifiers(QualityFileName(folder), QualityTable::kSize, problems);

@@ -1,9 +1,12 @@
 #include "shell/IniFile.h"
 
+#include <QHashFunctions>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace tamberlyn {
 
@@ -13,10 +16,10 @@ namespace {
 // to the control characters of the same number, as the Windows conversion does, so that every
 // byte reads as a character and writes back as the same byte. The table is ours rather than
 // Qt's "windows-1252" codec, which exists only where Qt was built with ICU.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString FromWindows1252(QByteArrayView bytes)
 {
@@ -73,6 +76,11 @@ bool IsBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f';
 }
 
+bool IsBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
 QStringView Trim(QStringView s)
 {
     qsizetype begin = 0, end = s.size();
@@ -83,54 +91,9 @@ QStringView Trim(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
-// The name without blanks around it; the same text, not a copy, when it has none.
-IniName NameOf(const QString &name)
-{
-    if (!name.isEmpty() && !IsBlank(name.front()) && !IsBlank(name.back()))
-        return {name};
-    return {Trim(name).toString()};
-}
-
 bool HasLineBreakOrNul(QStringView s)
 {
     return s.contains(u'\n') || s.contains(u'\r') || s.contains(u'\0');
-}
-
-enum class Kind { Other, Header, Key };
-struct Classified {
-    Kind kind = Kind::Other;
-    QStringView name;
-};
-
-Classified Classify(QStringView line)
-{
-    const QStringView t = Trim(line);
-    if (t.isEmpty() || t.front() == u';')
-        return {};
-    if (t.front() == u'[') {
-        const qsizetype close = t.lastIndexOf(u']');
-        if (close > 0)
-            return {Kind::Header, Trim(t.sliced(1, close - 1))};
-    }
-    const qsizetype eq = t.indexOf(u'=');
-    if (eq < 0)
-        return {};
-    const QStringView key = Trim(t.first(eq));
-    if (key.isEmpty())
-        return {};
-    return {Kind::Key, key};
-}
-
-// The character that backslash and c stand for; a backslash itself when c is no escape.
-QChar Unescaped(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\\': return u'\\';
-    case u'r': return u'\r';
-    case u'n': return u'\n';
-    case u'0': return u'\0';
-    default: return u'\\';
-    }
 }
 
 bool WrappedInQuotes(QStringView s)
@@ -138,68 +101,255 @@ bool WrappedInQuotes(QStringView s)
     return s.size() >= 2 && s.front() == s.back() && (s.front() == u'"' || s.front() == u'\'');
 }
 
-} // namespace
+// The pictures that stand for CR, LF and NUL in a value, and the one that makes the next
+// character stand for itself.
+constexpr char16_t kPictureCr = 0x240D, kPictureLf = 0x240A, kPictureNul = 0x2400, kPictureEsc = 0x241B;
 
-// Names are nearly always ASCII: those compare here, letter by letter; anything else goes to
-// Qt's full case-insensitive comparison, which costs far more per character.
-bool IniName::operator==(const IniName &other) const
+bool IsPicture(QChar c)
 {
-    // Case folding here goes unit by unit, so names of different lengths never match.
-    const qsizetype n = text.size();
-    if (n != other.text.size())
-        return false;
-    const QChar *a = text.constData();
-    const QChar *b = other.text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= 0x80 || y >= 0x80)
-            return text.compare(other.text, Qt::CaseInsensitive) == 0;
-        if (x >= u'A' && x <= u'Z')
-            x += u'a' - u'A';
-        if (y >= u'A' && y <= u'Z')
-            y += u'a' - u'A';
-        if (x != y)
-            return false;
-    }
-    return true;
+    const char16_t u = c.unicode();
+    return u == kPictureCr || u == kPictureLf || u == kPictureNul || u == kPictureEsc;
 }
 
-// Consistent with the comparison: ASCII and the rest of the basic plane hash as their case
-// folding, which is what the comparison applies; surrogates, whose folding goes by the pair,
-// do not count.
-size_t qHash(const IniName &name, size_t seed) noexcept
+bool HasPicture(QStringView s)
 {
-    size_t hash = seed;
-    for (const QChar c : name.text) {
-        char32_t u = c.unicode();
-        if (u < 0x80) {
-            if (u >= u'A' && u <= u'Z')
-                u += u'a' - u'A';
-        } else if (c.isSurrogate()) {
-            continue;
-        } else {
-            u = QChar::toCaseFolded(u);
+    return std::any_of(s.begin(), s.end(), IsPicture);
+}
+
+QString DecodePictures(QStringView s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        switch (s[i].unicode()) {
+        case kPictureCr: out += u'\r'; break;
+        case kPictureLf: out += u'\n'; break;
+        case kPictureNul: out += QChar(u'\0'); break;
+        case kPictureEsc: out += i + 1 < s.size() ? s[++i] : s[i]; break;
+        default: out += s[i];
         }
-        hash = hash * 31 + u;
     }
-    // Numbered names (WEAPON001, WEAPON002, ...) hash close together; mixing the bits keeps
-    // them from crowding into neighbouring buckets.
-    quint64 h = hash;
+    return out;
+}
+
+// The form of the earlier version: double quotes, and "\\", "\r", "\n", "\0" inside them.
+QString EarlierDecode(QStringView inner)
+{
+    QString out;
+    out.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (c == u'\\' && i + 1 < inner.size()) {
+            const char16_t next = inner[i + 1].unicode();
+            const char16_t meant = next == u'\\'  ? u'\\'
+                                   : next == u'r' ? u'\r'
+                                   : next == u'n' ? u'\n'
+                                   : next == u'0' ? u'\0'
+                                                  : 0xFFFF;
+            if (meant != 0xFFFF) {
+                out += QChar(meant);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString EarlierEncode(const QString &value)
+{
+    const bool plain = !HasLineBreakOrNul(value) && !WrappedInQuotes(value) &&
+                       (value.isEmpty() || (!IsBlank(value.front()) && !IsBlank(value.back())));
+    if (plain)
+        return value;
+    QString out;
+    out.reserve(value.size() + 8);
+    out += u'"';
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\': out += u"\\\\"; break;
+        case u'\r': out += u"\\r"; break;
+        case u'\n': out += u"\\n"; break;
+        case u'\0': out += u"\\0"; break;
+        default: out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+// Whether quoted, a trimmed value between double quotes, is exactly what the earlier version
+// wrote for some value (and so not what anyone else would write).
+bool IsEarlierForm(QStringView quoted)
+{
+    const QStringView inner = quoted.sliced(1, quoted.size() - 2);
+    return inner.contains(u'\\') && !HasPicture(inner) && EarlierEncode(EarlierDecode(inner)) == quoted;
+}
+
+// The value of a trimmed raw text.
+QString DecodeTrimmed(QString t)
+{
+    if (WrappedInQuotes(t)) {
+        if (t.front() == u'"' && IsEarlierForm(t))
+            return EarlierDecode(QStringView(t).sliced(1, t.size() - 2));
+        t.chop(1);
+        t.remove(0, 1);
+    }
+    return HasPicture(t) ? DecodePictures(t) : t;
+}
+
+quint32 Mixed(quint64 h)
+{
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ULL;
     h ^= h >> 33;
-    return size_t(h);
+    return quint32(h);
 }
+
+// A name's hash over its case folding, unit by unit, as the comparison folds it (surrogates,
+// whose folding goes by the pair, do not count). The units go through Qt's seeded hash in
+// pieces: a file made to have all its names in one slot would take the parse hours, and without
+// the process's seed no one can make such a file.
+class NameHash {
+public:
+    void Add(char16_t u)
+    {
+        piece_[n_++] = u;
+        if (n_ == kPiece) {
+            hash_ = qHashBits(piece_, sizeof piece_, hash_);
+            n_ = 0;
+        }
+    }
+    quint32 Result() const
+    {
+        const size_t h = qHashBits(piece_, n_ * sizeof(char16_t), hash_);
+        return quint32(h ^ (quint64(h) >> 32));
+    }
+
+private:
+    static constexpr std::size_t kPiece = 32;
+    char16_t piece_[kPiece];
+    std::size_t n_ = 0;
+    size_t hash_ = QHashSeed::globalSeed();
+};
+
+quint32 HashOf(QStringView name, bool *ascii)
+{
+    NameHash hash;
+    *ascii = true;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u += u'a' - u'A';
+        } else {
+            *ascii = false;
+            if (c.isSurrogate())
+                continue;
+            u = QChar::toCaseFolded(u);
+        }
+        hash.Add(u);
+    }
+    return hash.Result();
+}
+
+char16_t FoldAscii(char16_t u)
+{
+    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+// Where a key's entry goes in the key index: its section's number and its name's hash.
+quint32 KeySlotHash(quint32 section, quint32 hash)
+{
+    return Mixed((quint64(section) << 32) | hash);
+}
+
+constexpr quint32 kNonAscii = 0x80000000u;
+// Up to this many keys of a section are looked up by going through them, side by side in
+// memory, which is quicker than the index and costs nothing to build.
+constexpr quint32 kScannedKeys = 32;
+constexpr qsizetype kIndexedBytes = 0xFFFFFFFFll; // positions are kept in 32 bits
+
+template <typename Match>
+std::optional<quint32> Lookup(const std::vector<quint32> &cells, quint32 hash, Match match)
+{
+    if (cells.empty())
+        return std::nullopt;
+    const std::size_t mask = cells.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint32 s = cells[i];
+        if (s == 0)
+            return std::nullopt;
+        if (match(s - 1))
+            return s - 1;
+    }
+}
+
+void Place(std::vector<quint32> &cells, quint32 hash, quint32 record)
+{
+    const std::size_t mask = cells.size() - 1;
+    std::size_t i = hash & mask;
+    while (cells[i] != 0)
+        i = (i + 1) & mask;
+    cells[i] = record + 1;
+}
+
+// Adds record, growing the cells to keep them at most half full; hashOf gives a record's hash.
+template <typename HashOf>
+void Insert(std::vector<quint32> &cells, quint32 &count, quint32 hash, quint32 record, HashOf hashOf)
+{
+    if ((std::size_t(count) + 1) * 2 > cells.size()) {
+        std::vector<quint32> grown(std::max<std::size_t>(16, cells.size() * 2), 0);
+        for (const quint32 s : cells)
+            if (s != 0)
+                Place(grown, hashOf(s - 1), s - 1);
+        cells.swap(grown);
+    }
+    Place(cells, hash, record);
+    ++count;
+}
+
+} // namespace
 
 IniFile IniFile::Parse(QByteArray bytes)
 {
     // Without a byte-order mark, bytes that are not UTF-8 are Windows-1252 text.
     const Encoding encoding = bytes.startsWith("\xEF\xBB\xBF") ? Encoding::Utf8Bom
-        : ReadsAsUtf8(bytes)                                  ? Encoding::Utf8
-                                                              : Encoding::Windows1252;
+                              : ReadsAsUtf8(bytes)             ? Encoding::Utf8
+                                                               : Encoding::Windows1252;
     return ParseAs(std::move(bytes), encoding);
+}
+
+QString IniFile::Decode(quint32 at, quint32 size) const
+{
+    const QByteArrayView raw(source_.constData() + at, size & ~kNonAscii);
+    if (sourceEncoding_ == Encoding::Windows1252)
+        return FromWindows1252(raw);
+    // A name or value may begin with U+FEFF, which QString::fromUtf8 would drop as a byte-order mark.
+    if (raw.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return utf8.decode(raw);
+    }
+    return QString::fromUtf8(raw);
+}
+
+bool IniFile::SameName(quint32 at, quint32 size, QStringView name, bool nameAscii) const
+{
+    if (nameAscii && !(size & kNonAscii)) {
+        if (qsizetype(size) != name.size())
+            return false;
+        const char *a = source_.constData() + at;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t x = char16_t(a[i]), y = name[i].unicode();
+            if (x != y && FoldAscii(x) != FoldAscii(y))
+                return false;
+        }
+        return true;
+    }
+    return Decode(at, size).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
@@ -208,138 +358,293 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
     file.source_ = std::move(bytes);
     file.sourceEncoding_ = file.encoding_ = encoding;
     const char *data = file.source_.constData();
-    const qsizetype size = file.source_.size();
+    const qsizetype size = std::min(file.source_.size(), kIndexedBytes);
+
+    // The hash of the name at [at, at + n), with kNonAscii in *sizeOut for a name that needs
+    // decoding first; and the name as text for comparing, only then.
+    QString decoded;
+    const auto hashName = [&](qsizetype at, qsizetype n, quint32 *sizeOut) {
+        NameHash hash;
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(data[at + i]);
+            if (b >= 0x80) {
+                decoded = file.Decode(quint32(at), quint32(n));
+                bool ascii = false;
+                *sizeOut = quint32(n) | kNonAscii;
+                return HashOf(decoded, &ascii);
+            }
+            hash.Add(FoldAscii(b));
+        }
+        *sizeOut = quint32(n);
+        return hash.Result();
+    };
+    const auto sectionHash = [&file](quint32 r) { return file.sections_[r].hash; };
+    const auto keyHash = [&file](quint32 r) { return KeySlotHash(file.keys_[r].section, file.keys_[r].hash); };
+
     bool endSeen = false;
+    qint64 current = -1; // the section whose keys count, -1 above the first header or in a duplicate
     qsizetype pos = encoding == Encoding::Utf8Bom ? 3 : 0;
     while (pos < size) {
         qsizetype stop = pos;
         while (stop < size && data[stop] != '\r' && data[stop] != '\n')
             ++stop;
-        Line line;
-        line.rawStart = pos;
-        line.rawLength = stop - pos;
-        const QByteArrayView raw(data + pos, stop - pos);
-        line.text = encoding == Encoding::Windows1252 ? FromWindows1252(raw) : QString::fromUtf8(raw);
+        qsizetype next = stop;
         if (stop < size) {
-            if (data[stop] == '\n') {
-                line.end = LineEnd::Lf;
-            } else if (stop + 1 < size && data[stop + 1] == '\n') {
-                line.end = LineEnd::CrLf;
-                ++stop;
-            } else {
-                line.end = LineEnd::Cr;
+            LineEnd end = LineEnd::Lf;
+            if (data[stop] == '\r') {
+                end = stop + 1 < size && data[stop + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
+                if (end == LineEnd::CrLf)
+                    ++next;
             }
-            ++stop;
+            ++next;
+            if (!endSeen) {
+                file.newLineEnd_ = end;
+                endSeen = true;
+            }
         }
-        if (!endSeen && line.end != LineEnd::None) {
-            file.newLineEnd_ = line.end;
-            endSeen = true;
+        qsizetype begin = pos, end = stop;
+        while (begin < end && IsBlankByte(data[begin]))
+            ++begin;
+        while (end > begin && IsBlankByte(data[end - 1]))
+            --end;
+        pos = next;
+        if (begin == end || data[begin] == ';')
+            continue;
+        if (data[begin] == '[') {
+            qsizetype close = end - 1;
+            while (close > begin && data[close] != ']')
+                --close;
+            if (close > begin) {
+                qsizetype nameBegin = begin + 1, nameEnd = close;
+                while (nameBegin < nameEnd && IsBlankByte(data[nameBegin]))
+                    ++nameBegin;
+                while (nameEnd > nameBegin && IsBlankByte(data[nameEnd - 1]))
+                    --nameEnd;
+                Section s;
+                s.nameAt = quint32(nameBegin);
+                s.hash = hashName(nameBegin, nameEnd - nameBegin, &s.nameSize);
+                const QStringView name = (s.nameSize & kNonAscii) ? QStringView(decoded) : QStringView();
+                const bool ascii = !(s.nameSize & kNonAscii);
+                const auto same = Lookup(file.sectionIndex_.cells, s.hash, [&](quint32 r) {
+                    const Section &o = file.sections_[r];
+                    if (o.hash != s.hash)
+                        return false;
+                    if (ascii && !(o.nameSize & kNonAscii))
+                        return o.nameSize == s.nameSize &&
+                               std::equal(
+                                   data + o.nameAt, data + o.nameAt + o.nameSize, data + s.nameAt,
+                                   [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
+                    return file.SameName(o.nameAt, o.nameSize,
+                                         ascii ? QStringView(file.Decode(s.nameAt, s.nameSize)) : name, false);
+                });
+                if (same) {
+                    current = -1;
+                } else {
+                    s.anchor = quint32(next);
+                    current = qint64(file.sections_.size());
+                    file.sections_.push_back(s);
+                    Insert(file.sectionIndex_.cells, file.sectionIndex_.count, s.hash, quint32(current), sectionHash);
+                }
+                continue;
+            }
         }
-        file.Append(std::move(line));
-        pos = stop;
+        if (current < 0)
+            continue; // keys above any section, or in a section that stood before, play no part
+        const char *eq = static_cast<const char *>(std::memchr(data + begin, '=', std::size_t(end - begin)));
+        if (eq == nullptr)
+            continue;
+        qsizetype keyEnd = eq - data;
+        while (keyEnd > begin && IsBlankByte(data[keyEnd - 1]))
+            --keyEnd;
+        if (keyEnd == begin)
+            continue;
+        Section &section = file.sections_[std::size_t(current)];
+        section.anchor = quint32(next);
+        Key k;
+        k.section = quint32(current);
+        k.nameAt = quint32(begin);
+        k.hash = hashName(begin, keyEnd - begin, &k.nameSize);
+        k.valueAt = quint32(eq - data + 1);
+        k.valueSize = quint32(end - (eq - data + 1));
+        const bool ascii = !(k.nameSize & kNonAscii);
+        const QString name = ascii ? QString() : decoded;
+        const auto same = [&](quint32 r) {
+            const Key &o = file.keys_[r];
+            if (o.hash != k.hash)
+                return false;
+            if (ascii && !(o.nameSize & kNonAscii))
+                return o.nameSize == k.nameSize &&
+                       std::equal(data + o.nameAt, data + o.nameAt + o.nameSize, data + k.nameAt,
+                                  [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
+            return file.SameName(o.nameAt, o.nameSize,
+                                 ascii ? QStringView(file.Decode(k.nameAt, k.nameSize)) : QStringView(name), false);
+        };
+        bool known = false;
+        if (section.keyCount <= kScannedKeys) {
+            for (quint32 r = section.firstKey; r < section.firstKey + section.keyCount && !known; ++r)
+                known = same(r);
+        } else {
+            known = Lookup(file.keyIndex_.cells, KeySlotHash(k.section, k.hash), [&](quint32 r) {
+                        return file.keys_[r].section == k.section && same(r);
+                    }).has_value();
+        }
+        if (known)
+            continue;
+        if (section.keyCount == 0)
+            section.firstKey = quint32(file.keys_.size());
+        file.keys_.push_back(k);
+        ++section.keyCount;
+        // A section's first keys are found by going through them; beyond that many, by the index.
+        if (section.keyCount == kScannedKeys + 1) {
+            for (quint32 r = section.firstKey; r < section.firstKey + section.keyCount; ++r)
+                Insert(file.keyIndex_.cells, file.keyIndex_.count, keyHash(r), r, keyHash);
+        } else if (section.keyCount > kScannedKeys + 1) {
+            const quint32 r = quint32(file.keys_.size() - 1);
+            Insert(file.keyIndex_.cells, file.keyIndex_.count, keyHash(r), r, keyHash);
+        }
     }
     return file;
 }
 
-void IniFile::Append(Line line)
+std::optional<quint32> IniFile::FindSection(QStringView name) const
 {
-    const Classified c = Classify(line.text);
-    if (c.kind == Kind::Header) {
-        IniName name{c.name.toString()};
-        if (!sections_.contains(name))
-            sections_.insert(std::move(name), blocks_.size());
-        Block block;
-        block.lines.append(std::move(line));
-        blocks_.append(std::move(block));
-        return;
+    bool ascii = true;
+    const quint32 hash = HashOf(name, &ascii);
+    return Lookup(sectionIndex_.cells, hash, [&](quint32 r) {
+        const Section &s = sections_[r];
+        return s.hash == hash && SameName(s.nameAt, s.nameSize, name, ascii);
+    });
+}
+
+std::optional<quint32> IniFile::FindKey(quint32 section, QStringView name) const
+{
+    const Section &s = sections_[section];
+    if (s.keyCount <= kScannedKeys) {
+        // ASCII names compare directly, which is quicker than hashing the name asked for; the
+        // hash only serves where either name is not ASCII.
+        const bool asciiName = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+        std::optional<quint32> hash;
+        auto k = keys_.begin() + s.firstKey;
+        for (quint32 i = 0; i < s.keyCount; ++i, ++k) {
+            if (asciiName && !(k->nameSize & kNonAscii)) {
+                if (qsizetype(k->nameSize) == name.size() && SameName(k->nameAt, k->nameSize, name, true))
+                    return s.firstKey + i;
+                continue;
+            }
+            if (!hash) {
+                bool ascii = true;
+                hash = HashOf(name, &ascii);
+            }
+            if (k->hash == *hash && SameName(k->nameAt, k->nameSize, name, asciiName))
+                return s.firstKey + i;
+        }
+        return std::nullopt;
     }
-    Block &block = blocks_.last();
-    // Keys above the first header belong to no section.
-    if (c.kind == Kind::Key && blocks_.size() > 1) {
-        IniName name{c.name.toString()};
-        if (!block.keys.contains(name))
-            block.keys.insert(std::move(name), block.lines.size());
-        block.lastKey = block.lines.size();
-    }
-    block.lines.append(std::move(line));
+    bool ascii = true;
+    const quint32 hash = HashOf(name, &ascii);
+    return Lookup(keyIndex_.cells, KeySlotHash(section, hash), [&](quint32 r) {
+        const Key &k = keys_[r];
+        return k.section == section && k.hash == hash && SameName(k.nameAt, k.nameSize, name, ascii);
+    });
 }
 
 std::optional<QString> IniFile::Value(const QString &section, const QString &key) const
 {
-    const IniName sectionName = NameOf(section), keyName = NameOf(key);
-    if (sectionName.text.isEmpty() || keyName.text.isEmpty())
+    const auto number = SectionNumber(section);
+    return number ? Value(*number, key) : std::nullopt;
+}
+
+std::optional<quint32> IniFile::SectionNumber(QStringView section) const
+{
+    const QStringView name = Trim(section);
+    if (name.isEmpty())
         return std::nullopt;
-    const auto s = sections_.constFind(sectionName);
-    if (s == sections_.constEnd())
+    if (const auto s = FindSection(name))
+        return s;
+    if (newSections_.empty())
         return std::nullopt;
-    const Block &block = blocks_.at(*s);
-    const auto k = block.keys.constFind(keyName);
-    if (k == block.keys.constEnd())
+    const auto n = newSectionIndex_.constFind(name.toString().toCaseFolded());
+    return n == newSectionIndex_.constEnd() ? std::nullopt : std::optional<quint32>(quint32(sections_.size() + *n));
+}
+
+std::optional<QString> IniFile::Value(quint32 section, QStringView key) const
+{
+    const QStringView keyName = Trim(key);
+    if (keyName.isEmpty())
         return std::nullopt;
-    const QStringView text = block.lines.at(*k).text;
-    return DecodeValue(text.sliced(text.indexOf(u'=') + 1));
+    const auto findNew = [&](const std::vector<NewKey> &keys) -> std::optional<QString> {
+        for (const NewKey &k : keys)
+            if (k.name.compare(keyName, Qt::CaseInsensitive) == 0)
+                return DecodeValue(k.encoded);
+        return std::nullopt;
+    };
+    if (section >= sections_.size())
+        return findNew(newSections_[section - sections_.size()].keys);
+    if (const auto k = FindKey(section, keyName)) {
+        if (const auto r = replaced_.find(*k); r != replaced_.end())
+            return DecodeValue(r->second.encoded);
+        const Key &rec = keys_[*k];
+        qsizetype at = rec.valueAt;
+        const qsizetype end = at + rec.valueSize;
+        while (at < end && IsBlankByte(source_[at]))
+            ++at;
+        QString text = Decode(quint32(at), quint32(end - at));
+        // Pictures take the byte 0xE2 in UTF-8, and are none in Windows-1252.
+        const bool pictures = sourceEncoding_ != Encoding::Windows1252 &&
+                              std::memchr(source_.constData() + at, '\xE2', std::size_t(end - at)) != nullptr;
+        return pictures || WrappedInQuotes(text) ? DecodeTrimmed(std::move(text)) : text;
+    }
+    if (const auto a = added_.find(section); a != added_.end())
+        return findNew(a->second);
+    return std::nullopt;
 }
 
 void IniFile::Set(const QString &section, const QString &key, const QString &value)
 {
-    const IniName sectionName = NameOf(section), keyName = NameOf(key);
+    const QString sectionName = Trim(section).toString(), keyName = Trim(key).toString();
     const QString encoded = EncodeValue(value);
-    const auto s = sections_.constFind(sectionName);
-    if (s == sections_.constEnd()) {
-        EndLastLine();
-        Block block;
-        Line header{u'[' + sectionName.text + u']'};
-        Line entry{LineText(keyName.text, encoded)};
-        header.end = entry.end = newLineEnd_;
-        Need(header.text);
-        Need(entry.text);
-        block.lines = {std::move(header), std::move(entry)};
-        block.keys.insert(keyName, 1);
-        block.lastKey = 1;
-        sections_.insert(sectionName, blocks_.size());
-        blocks_.append(std::move(block));
-        return;
-    }
-    Block &block = blocks_[*s];
-    if (const auto k = block.keys.constFind(keyName); k != block.keys.constEnd()) {
-        // The line keeps its indentation and the key its spelling.
-        Line &line = block.lines[*k];
-        const QStringView old = line.text;
-        qsizetype indent = 0;
-        while (IsBlank(old[indent]))
-            ++indent;
-        const QStringView oldKey = Trim(old.first(old.indexOf(u'=')));
-        line.text = old.first(indent).toString() + LineText(oldKey, encoded);
-        line.rawStart = -1;
-        Need(line.text);
-        return;
-    }
-    const qsizetype at = block.lastKey + 1;
-    // Only the last line of a file can lack its line end.
-    if (block.lines[at - 1].end == LineEnd::None)
-        block.lines[at - 1].end = newLineEnd_;
-    Line entry{LineText(keyName.text, encoded)};
-    entry.end = newLineEnd_;
-    Need(entry.text);
-    block.lines.insert(at, std::move(entry));
-    block.keys.insert(keyName, at);
-    block.lastKey = at;
-}
-
-void IniFile::EndLastLine()
-{
-    for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-        if (!block->lines.isEmpty()) {
-            if (block->lines.last().end == LineEnd::None)
-                block->lines.last().end = newLineEnd_;
+    Need(encoded);
+    const auto setIn = [&](std::vector<NewKey> &keys) {
+        for (NewKey &k : keys) {
+            if (k.name.compare(keyName, Qt::CaseInsensitive) == 0) {
+                k.encoded = encoded;
+                return;
+            }
+        }
+        Need(keyName);
+        keys.push_back({keyName, encoded});
+    };
+    if (const auto s = FindSection(sectionName)) {
+        if (const auto k = FindKey(*s, keyName)) {
+            // The line keeps its indentation and the key its spelling.
+            auto [r, fresh] = replaced_.try_emplace(*k);
+            if (fresh) {
+                const Key &rec = keys_[*k];
+                qsizetype start = rec.nameAt, end = qsizetype(rec.valueAt) + rec.valueSize;
+                while (start > 0 && IsBlankByte(source_[start - 1]))
+                    --start;
+                while (end < source_.size() && source_[end] != '\r' && source_[end] != '\n')
+                    ++end;
+                r->second.lineStart = quint32(start);
+                r->second.lineEnd = quint32(end);
+                r->second.prefix =
+                    Decode(quint32(start), quint32(rec.nameAt + (rec.nameSize & ~kNonAscii) - start)) + u'=';
+            }
+            r->second.encoded = encoded;
             return;
         }
+        setIn(added_[*s]);
+        return;
     }
-}
-
-QString IniFile::LineText(QStringView key, QStringView value) const
-{
-    return key.toString() + u'=' + value.toString();
+    const QString folded = sectionName.toCaseFolded();
+    if (const auto n = newSectionIndex_.constFind(folded); n != newSectionIndex_.constEnd()) {
+        setIn(newSections_[std::size_t(*n)].keys);
+        return;
+    }
+    Need(sectionName);
+    Need(keyName);
+    newSectionIndex_.insert(folded, qsizetype(newSections_.size()));
+    newSections_.push_back({sectionName, {{keyName, encoded}}});
 }
 
 // A character that Windows-1252 cannot hold turns the whole file into UTF-8, which holds every
@@ -363,28 +668,74 @@ QByteArray IniFile::ToBytes() const
     return Serialize(Encoding::Utf8);
 }
 
+void IniFile::AppendSource(QByteArray &out, qsizetype from, qsizetype to, Encoding encoding) const
+{
+    if (from >= to)
+        return;
+    const QByteArrayView raw(source_.constData() + from, to - from);
+    if (encoding == sourceEncoding_)
+        out.append(raw);
+    else
+        out += FromWindows1252(raw).toUtf8(); // only a Windows-1252 file ever changes its encoding
+}
+
+void IniFile::AppendText(QByteArray &out, const QString &text, Encoding encoding) const
+{
+    out += encoding == Encoding::Windows1252 ? ToWindows1252(text) : text.toUtf8();
+}
+
+void IniFile::AppendLineEnd(QByteArray &out) const
+{
+    switch (newLineEnd_) {
+    case LineEnd::None: break;
+    case LineEnd::Lf: out += '\n'; break;
+    case LineEnd::Cr: out += '\r'; break;
+    case LineEnd::CrLf: out += "\r\n"; break;
+    }
+}
+
 QByteArray IniFile::Serialize(Encoding encoding) const
 {
     QByteArray out;
     out.reserve(source_.size() + 256);
-    if (encoding == Encoding::Utf8Bom)
-        out += "\xEF\xBB\xBF";
-    const bool sameEncoding = encoding == sourceEncoding_;
-    for (const Block &block : blocks_) {
-        for (const Line &line : block.lines) {
-            if (sameEncoding && line.rawStart >= 0)
-                out.append(source_.constData() + line.rawStart, line.rawLength);
-            else if (encoding == Encoding::Windows1252)
-                out += ToWindows1252(line.text);
-            else
-                out += line.text.toUtf8();
-            switch (line.end) {
-            case LineEnd::None: break;
-            case LineEnd::Lf: out += '\n'; break;
-            case LineEnd::Cr: out += '\r'; break;
-            case LineEnd::CrLf: out += "\r\n"; break;
+    const qsizetype bom = encoding == Encoding::Utf8Bom ? 3 : 0;
+    // Only the last line of a file can lack its line end; one is added before anything after it.
+    const auto endLastLine = [&] {
+        if (out.size() > bom && out.back() != '\n' && out.back() != '\r')
+            AppendLineEnd(out);
+    };
+    qsizetype pos = 0;
+    auto r = replaced_.begin();
+    auto a = added_.begin();
+    constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
+    while (r != replaced_.end() || a != added_.end()) {
+        const qsizetype replaceAt = r != replaced_.end() ? qsizetype(r->second.lineStart) : kNone;
+        const qsizetype addAt = a != added_.end() ? qsizetype(sections_[a->first].anchor) : kNone;
+        if (addAt <= replaceAt) {
+            AppendSource(out, pos, addAt, encoding);
+            pos = addAt;
+            endLastLine();
+            for (const NewKey &k : a->second) {
+                AppendText(out, k.name + u'=' + k.encoded, encoding);
+                AppendLineEnd(out);
             }
+            ++a;
+        } else {
+            AppendSource(out, pos, replaceAt, encoding);
+            AppendText(out, r->second.prefix + r->second.encoded, encoding);
+            pos = r->second.lineEnd;
+            ++r;
         }
+    }
+    AppendSource(out, pos, source_.size(), encoding);
+    for (const NewSection &s : newSections_) {
+        endLastLine();
+        AppendText(out, u'[' + s.name + u']', encoding);
+        for (const NewKey &k : s.keys) {
+            AppendLineEnd(out);
+            AppendText(out, k.name + u'=' + k.encoded, encoding);
+        }
+        AppendLineEnd(out);
     }
     return out;
 }
@@ -400,67 +751,70 @@ bool IniFile::StorableKey(QStringView name)
     return !t.isEmpty() && !HasLineBreakOrNul(t) && !t.contains(u'=') && t.front() != u';' && t.front() != u'[';
 }
 
-// A line break or NUL written raw would end the line, so such values get the quoted form; the
-// same form keeps blanks at the ends and quotes around a value, which reading would drop.
+// A line break or NUL written raw would end the line, so they are written as their pictures;
+// blanks at the ends and quotes around a value, which reading would drop, get a pair of quotes.
 QString IniFile::EncodeValue(const QString &value)
 {
-    const bool plain = !HasLineBreakOrNul(value) && !WrappedInQuotes(value)
-        && (value.isEmpty() || (!IsBlank(value.front()) && !IsBlank(value.back())));
-    if (plain)
-        return value;
-    QString out;
-    out.reserve(value.size() + 8);
-    out += u'"';
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case u'\\': out += u"\\\\"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\0': out += u"\\0"; break;
-        default: out += c;
+    QString body;
+    if (HasLineBreakOrNul(value) || HasPicture(value)) {
+        body.reserve(value.size() + 8);
+        for (const QChar c : value) {
+            switch (c.unicode()) {
+            case u'\r': body += QChar(kPictureCr); break;
+            case u'\n': body += QChar(kPictureLf); break;
+            case u'\0': body += QChar(kPictureNul); break;
+            default:
+                if (IsPicture(c))
+                    body += QChar(kPictureEsc);
+                body += c;
+            }
         }
+    } else {
+        body = value;
     }
-    out += u'"';
-    return out;
+    const bool quote = WrappedInQuotes(body) || (!body.isEmpty() && (IsBlank(body.front()) || IsBlank(body.back())));
+    if (!quote)
+        return body;
+    QString quoted = u'"' + body + u'"';
+    // What the earlier version would read another way has a picture of ESC before its first
+    // backslash, which stands for the backslash and tells the two forms apart.
+    if (body.contains(u'\\') && IsEarlierForm(quoted))
+        quoted.insert(quoted.indexOf(u'\\'), QChar(kPictureEsc));
+    return quoted;
 }
 
 QString IniFile::DecodeValue(QStringView raw)
 {
-    const QStringView t = Trim(raw);
-    if (!WrappedInQuotes(t))
-        return t.toString();
-    const QStringView inner = t.sliced(1, t.size() - 2);
-    if (t.front() == u'\'')
-        return inner.toString();
-    QString out;
-    out.reserve(inner.size());
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        const QChar c = inner[i];
-        if (c == u'\\' && i + 1 < inner.size()) {
-            const QChar meant = Unescaped(inner[i + 1]);
-            if (meant != u'\\' || inner[i + 1] == u'\\') {
-                out += meant;
-                ++i;
-                continue;
-            }
-        }
-        out += c;
+    return DecodeTrimmed(Trim(raw).toString());
+}
+
+qsizetype IniFile::SectionCount() const
+{
+    return qsizetype(sections_.size() + newSections_.size());
+}
+
+QString IniFile::SectionName(qsizetype index) const
+{
+    if (index < qsizetype(sections_.size())) {
+        const Section &s = sections_[std::size_t(index)];
+        return Decode(s.nameAt, s.nameSize);
     }
-    return out;
+    return newSections_[std::size_t(index) - sections_.size()].name;
 }
 
 QStringList IniFile::SectionNames() const
 {
-    QList<std::pair<qsizetype, QString>> ordered;
-    ordered.reserve(sections_.size());
-    for (auto it = sections_.cbegin(); it != sections_.cend(); ++it)
-        ordered.append({it.value(), it.key().text});
-    std::sort(ordered.begin(), ordered.end());
     QStringList names;
-    names.reserve(ordered.size());
-    for (const auto &entry : std::as_const(ordered))
-        names.append(entry.second);
+    names.reserve(SectionCount());
+    for (qsizetype i = 0; i < SectionCount(); ++i)
+        names.append(SectionName(i));
     return names;
+}
+
+qsizetype IniFile::MemoryUse() const
+{
+    return source_.capacity() + qsizetype(sections_.size() * sizeof(Section) + keys_.size() * sizeof(Key)) +
+           qsizetype((sectionIndex_.cells.capacity() + keyIndex_.cells.capacity()) * sizeof(quint32));
 }
 
 } // namespace tamberlyn

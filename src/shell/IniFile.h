@@ -1,27 +1,29 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <deque>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace tamberlyn {
 
-// A section or key name, matched regardless of letter case.
-struct IniName {
-    QString text;
-    bool operator==(const IniName &other) const;
-};
-size_t qHash(const IniName &name, size_t seed = 0) noexcept;
-
 // One profile file in memory, read the way the Windows profile functions read it: names match
 // regardless of letter case, blanks around names and values are ignored, one pair of matching
-// quotes around a value is dropped, ";" starts a comment, and where a section or a key stands
-// twice the first one counts. Lines that are not changed are written back byte for byte.
+// quotes around a value is dropped (and nothing else is done to it: a backslash is a backslash),
+// ";" starts a comment, and where a section or a key stands twice the first one counts. Lines
+// that are not changed are written back byte for byte.
+//
+// The parse keeps the file's bytes and, for each section and key, where its name and value stand
+// in them, with a hash of the name; a value is decoded only when it is asked for. That keeps a
+// parsed file within four times its size, whatever it holds (blank lines cost nothing).
 class IniFile {
 public:
     enum class Encoding { Utf8, Utf8Bom, Windows1252 };
@@ -29,11 +31,16 @@ public:
     // An empty new file, written as UTF-8.
     IniFile() = default;
     // Takes the bytes as UTF-8 when they are valid UTF-8 or start with a byte-order mark, as
-    // Windows-1252 otherwise. Any bytes are accepted.
+    // Windows-1252 otherwise. Any bytes are accepted; lines beyond the first 4 GiB are kept but
+    // not read.
     static IniFile Parse(QByteArray bytes);
 
     // The whole value, decoded (see EncodeValue), or nothing when the section or key is missing.
     std::optional<QString> Value(const QString &section, const QString &key) const;
+    // The same in two steps, for reading many keys of one section: the section's number, and a
+    // value by that number (valid until the next Set).
+    std::optional<quint32> SectionNumber(QStringView section) const;
+    std::optional<QString> Value(quint32 section, QStringView key) const;
 
     // Stores value under key, changing nothing but that line (or adding it after the last key of
     // the section, or adding the section at the end of the file). The names must pass
@@ -42,11 +49,16 @@ public:
 
     // The section names, first occurrences only, in file order.
     QStringList SectionNames() const;
+    // The same one at a time, without building the list: for files of very many sections.
+    qsizetype SectionCount() const;
+    QString SectionName(qsizetype index) const;
 
     QByteArray ToBytes() const;
     Encoding FileEncoding() const { return encoding_; }
     // The bytes this file was parsed from.
     const QByteArray &Source() const { return source_; }
+    // About how much memory the parse holds, its bytes included.
+    qsizetype MemoryUse() const;
 
     // Whether a name written into a file reads back as itself: no line break or NUL, not empty,
     // and for a key no "=" and no leading ";" or "[", which would make the line something else.
@@ -54,42 +66,87 @@ public:
     static bool StorableKey(QStringView name);
 
     // The text written after "key=" for value, and its inverse applied to what follows "=".
-    // A value that reads back as itself is written as it is. Any other value (one with a line
-    // break or NUL, blanks at either end, or a pair of quotes around it) is written between
-    // double quotes, with "\\", "\r", "\n" and "\0" standing for a backslash, CR, LF and NUL.
-    // Quoting keeps the file readable by the Windows profile functions, which drop the quotes.
+    //
+    // A value that reads back as itself is written as it is. One with blanks at either end, or
+    // with a pair of quotes around it, is written between double quotes, as Windows reads it.
+    // A line break or NUL cannot stand in a line at all; they are written as the Unicode
+    // pictures of those characters, U+240D for CR, U+240A for LF and U+2400 for NUL, with
+    // U+241B (the picture of ESC) in front of any of the four pictures that the value holds
+    // itself. Those pictures cannot be mistaken for anything a Windows file holds: in UTF-8 each
+    // of them takes the byte 0x90, which Windows-1252 leaves undefined, and read as Windows-1252
+    // they are other characters. They also show what they stand for to anyone who edits the
+    // file by hand. A file that holds them is written as UTF-8.
+    //
+    // The earlier version of this program wrote such a value between double quotes with "\\",
+    // "\r", "\n" and "\0" for a backslash, CR, LF and NUL. Such a value still reads so, but only
+    // when it is exactly what that version wrote: every backslash starts one of those four pairs,
+    // the decoded text needed its quotes (a line break, NUL, blanks at either end, quotes around
+    // it), and it holds none of the pictures above. A Windows path such as "C:\new\data" or
+    // "\\server\share" never is, and reads as Windows reads it; so does anything this version
+    // writes, which never takes that form.
     static QString EncodeValue(const QString &value);
     static QString DecodeValue(QStringView raw);
 
 private:
     enum class LineEnd : quint8 { None, Lf, Cr, CrLf };
-    struct Line {
-        QString text;
-        qsizetype rawStart = -1; // where the line's bytes stand in source_; -1 once changed
-        qsizetype rawLength = 0;
-        LineEnd end = LineEnd::None;
+    // Where a name stands in source_: nameSize's top bit is set when the name is not all ASCII.
+    struct Section {
+        quint32 nameAt = 0, nameSize = 0, hash = 0;
+        quint32 anchor = 0;                 // where a new key goes: after the last key line, else the header line
+        quint32 firstKey = 0, keyCount = 0; // a section's keys stand side by side in keys_
     };
-    // A section header and the lines under it; the first block holds the lines above the first
-    // header and never takes keys.
-    struct Block {
-        QList<Line> lines;
-        QHash<IniName, qsizetype> keys; // the first line of each key
-        qsizetype lastKey = 0;          // the last key line, or the header when there is none
+    struct Key {
+        quint32 section = 0;
+        quint32 nameAt = 0, nameSize = 0, hash = 0;
+        quint32 valueAt = 0, valueSize = 0;
+    };
+    // Record numbers by hash, open addressing: a QHash of names would hold a node and a copied
+    // name for each, several times the file's size; this holds 8 bytes or less per name.
+    struct Index {
+        std::vector<quint32> cells; // record + 1, 0 for an empty slot
+        quint32 count = 0;
+    };
+    // What Set changed: a new value for a key of the file, keys added to a section of the file,
+    // and sections added at the end.
+    struct Replacement {
+        quint32 lineStart = 0, lineEnd = 0; // the line's text, its line end excluded
+        QString prefix;                     // indentation, the key as spelt, "="
+        QString encoded;
+    };
+    struct NewKey {
+        QString name, encoded;
+    };
+    struct NewSection {
+        QString name;
+        std::vector<NewKey> keys;
     };
 
-    QByteArray Serialize(Encoding encoding) const;
     static IniFile ParseAs(QByteArray bytes, Encoding encoding);
-    void Append(Line line);
-    void EndLastLine();
-    QString LineText(QStringView key, QStringView value) const;
+    QByteArray Serialize(Encoding encoding) const;
+    void AppendSource(QByteArray &out, qsizetype from, qsizetype to, Encoding encoding) const;
+    void AppendText(QByteArray &out, const QString &text, Encoding encoding) const;
+    void AppendLineEnd(QByteArray &out) const;
+    QString Decode(quint32 at, quint32 size) const;
+    bool SameName(quint32 at, quint32 size, QStringView name, bool nameAscii) const;
+    std::optional<quint32> FindSection(QStringView name) const;
+    std::optional<quint32> FindKey(quint32 section, QStringView name) const;
     void Need(const QString &text);
 
     QByteArray source_;
     Encoding sourceEncoding_ = Encoding::Utf8;
     Encoding encoding_ = Encoding::Utf8;
     LineEnd newLineEnd_ = LineEnd::CrLf;
-    QList<Block> blocks_{Block{}};
-    QHash<IniName, qsizetype> sections_; // the first block of each section
+    // Deques, which grow without copying what they hold, so that a parse never needs twice its
+    // records at once.
+    std::deque<Section> sections_; // first occurrences only
+    std::deque<Key> keys_;         // first occurrences in the first block of each section
+    Index sectionIndex_;
+    Index keyIndex_; // only the keys of sections with many keys
+
+    std::map<quint32, Replacement> replaced_;      // by key
+    std::map<quint32, std::vector<NewKey>> added_; // by section
+    std::vector<NewSection> newSections_;
+    QHash<QString, qsizetype> newSectionIndex_; // by case-folded name
 };
 
 } // namespace tamberlyn

@@ -10,12 +10,15 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -102,12 +105,31 @@ bool RecentlyModified(const Stamp &stamp)
     return age < kClockTick && age > -kClockTick;
 }
 
+// What Get found: the parsed file (nullptr for one that cannot be read) and where it lies.
+struct Found {
+    std::shared_ptr<const IniFile> file;
+    QString path;
+};
+
+// The file at nativePath opened for reading, without waiting: a pipe put in the file's place
+// after it was checked must not block the program. -1 when it cannot be opened.
+int OpenForReading(const QByteArray &nativePath)
+{
+#ifdef Q_OS_UNIX
+    return ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#else
+    Q_UNUSED(nativePath);
+    return -1;
+#endif
+}
+
 // Parsed copies of the files read last. Each use checks the file's stamp, so a file changed,
 // replaced or deleted since is read anew: the cache only saves parsing an unchanged file again
-// for every key.
+// for every key. Beyond the file read last it keeps only what fits in kKeptBytes, so that a
+// large file read once is not held for the life of the program.
 class ProfileCache {
 public:
-    std::shared_ptr<const IniFile> Get(const QString &fileName)
+    Found Get(const QString &fileName)
     {
         const QMutexLocker lock(&mutex_);
         // A name without a drive maps the same way every time; a drive's folder can move.
@@ -118,39 +140,79 @@ public:
         if (entry == entries_.end())
             entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; });
         const QByteArray nativePath = entry != entries_.end() ? entry->nativePath : QFile::encodeName(path);
+        const auto missing = [&]() -> Found {
+            if (entry != entries_.end())
+                entries_.erase(entry);
+            return {nullptr, path};
+        };
         const std::optional<Stamp> current = StampOfPath(nativePath);
-        if (!current) {
-            if (entry != entries_.end())
-                entries_.erase(entry);
-            return nullptr;
-        }
+        if (!current || current->size > kLargestProfileFile)
+            return missing();
         if (entry != entries_.end() && entry->stamp == *current && !entry->confirmByBytes)
-            return entry->file;
+            return {entry->file, path};
 
-        QFile file(path);
-        std::optional<Stamp> stamp;
-        if (file.open(QIODevice::ReadOnly))
-            stamp = StampOfOpenFile(file); // before reading, so that a change while reading shows
-        if (!stamp) {
-            if (entry != entries_.end())
-                entries_.erase(entry);
-            return nullptr;
+        QFile file;
+#ifdef Q_OS_UNIX
+        const int fd = OpenForReading(nativePath);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            return missing();
         }
-        QByteArray bytes = file.readAll();
+#else
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return missing();
+#endif
+        // Before reading, so that a change while reading shows; only a regular file is read,
+        // and only as many bytes as it held then.
+        const std::optional<Stamp> stamp = StampOfOpenFile(file);
+        if (!stamp || stamp->size > kLargestProfileFile)
+            return missing();
+        QByteArray bytes(stamp->size, Qt::Uninitialized); // no more room than the file takes
+        const qint64 got = stamp->size > 0 ? file.read(bytes.data(), stamp->size) : 0;
+        bytes.truncate(qMax<qint64>(got, 0));
         if (entry != entries_.end() && entry->stamp == *stamp && entry->file->Source() == bytes) {
             entry->confirmByBytes = RecentlyModified(*stamp);
-            return entry->file;
+            return {entry->file, path};
         }
         if (entry != entries_.end())
             entries_.erase(entry);
         auto parsed = std::make_shared<const IniFile>(IniFile::Parse(std::move(bytes)));
         entries_.insert(entries_.begin(), Entry{fileName, path, nativePath, *stamp, parsed, RecentlyModified(*stamp)});
-        if (entries_.size() > kEntries)
-            entries_.pop_back();
-        return parsed;
+        TrimLocked(1);
+        return {parsed, path};
+    }
+
+    // Forgets the copy of the file at path: written by this program, it is read anew.
+    void Drop(const QString &path)
+    {
+        const QMutexLocker lock(&mutex_);
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; }),
+                       entries_.end());
+    }
+
+    // Keeps what fits in kKeptBytes, the files read last first.
+    void Trim()
+    {
+        const QMutexLocker lock(&mutex_);
+        TrimLocked(0);
     }
 
 private:
+    void TrimLocked(std::size_t alwaysKept)
+    {
+        qsizetype total = 0;
+        std::size_t kept = 0;
+        while (kept < entries_.size() && kept < kEntries) {
+            total += entries_[kept].file->MemoryUse();
+            if (kept >= alwaysKept && total > kKeptBytes)
+                break;
+            ++kept;
+        }
+        entries_.resize(kept);
+    }
+
     struct Entry {
         QString fileName; // as asked for
         QString path;
@@ -160,6 +222,7 @@ private:
         bool confirmByBytes = false;
     };
     static constexpr std::size_t kEntries = 8;
+    static constexpr qsizetype kKeptBytes = 4 * 1024 * 1024;
     QMutex mutex_;
     std::vector<Entry> entries_;
 };
@@ -185,7 +248,69 @@ QString Cut(QString value)
     return value;
 }
 
+// The session of this thread's load step, if one is open.
+thread_local IniReadSession *tSession = nullptr;
+
+// The parsed file for a read: inside a session the session's copy, with nothing to hold;
+// outside one the cache's, checked now, held in *holder.
+const IniFile *Current(const QString &fileName, std::shared_ptr<const IniFile> *holder)
+{
+    if (tSession != nullptr)
+        return tSession->File(fileName).get();
+    *holder = Cache().Get(fileName).file;
+    return holder->get();
+}
+
 } // namespace
+
+IniReadSession::IniReadSession() : outermost_(tSession == nullptr)
+{
+    if (outermost_)
+        tSession = this;
+}
+
+IniReadSession::~IniReadSession()
+{
+    if (!outermost_)
+        return;
+    tSession = nullptr;
+    files_.clear();
+    Cache().Trim();
+}
+
+const std::shared_ptr<const IniFile> &IniReadSession::File(const QString &fileName)
+{
+    if (!outermost_ && tSession != nullptr && tSession != this)
+        return tSession->File(fileName);
+    for (const Pinned &p : files_)
+        if (p.fileName == fileName)
+            return p.file;
+    Found found = Cache().Get(fileName);
+    files_.push_back({fileName, std::move(found.path), std::move(found.file)});
+    return files_.back().file;
+}
+
+std::optional<QString> IniReadSession::Value(const QString &section, const QString &key, const QString &fileName)
+{
+    if (!outermost_ && tSession != nullptr && tSession != this)
+        return tSession->Value(section, key, fileName);
+    const IniFile *file = File(fileName).get();
+    if (file == nullptr)
+        return std::nullopt;
+    if (file != lastFile_ || section != lastSection_) {
+        lastFile_ = file;
+        lastSection_ = section;
+        lastNumber_ = file->SectionNumber(section);
+    }
+    return lastNumber_ ? file->Value(*lastNumber_, key) : std::nullopt;
+}
+
+void IniReadSession::Drop(const QString &path)
+{
+    lastFile_ = nullptr;
+    files_.erase(std::remove_if(files_.begin(), files_.end(), [&](const Pinned &p) { return p.path == path; }),
+                 files_.end());
+}
 
 QString CutIniValue(QString value)
 {
@@ -196,7 +321,9 @@ QString ReadIni(const QString &section, const QString &key, const QString &fileN
 {
     if (fileName.isEmpty())
         return {};
-    const std::shared_ptr<const IniFile> file = Cache().Get(fileName);
+    if (tSession != nullptr)
+        return Cut(tSession->Value(section, key, fileName).value_or(QString()));
+    const std::shared_ptr<const IniFile> file = Cache().Get(fileName).file;
     if (!file)
         return {};
     return Cut(file->Value(section, key).value_or(QString()));
@@ -206,8 +333,42 @@ QStringList IniSectionNames(const QString &fileName)
 {
     if (fileName.isEmpty())
         return {};
-    const std::shared_ptr<const IniFile> file = Cache().Get(fileName);
+    std::shared_ptr<const IniFile> holder;
+    const IniFile *file = Current(fileName, &holder);
     return file ? file->SectionNames() : QStringList();
+}
+
+std::shared_ptr<const IniFile> ReadIniFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+    if (tSession != nullptr)
+        return tSession->File(fileName);
+    return Cache().Get(fileName).file;
+}
+
+QString IniFileProblem(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return QStringLiteral("no file name was given");
+    const QString path = MapProfilePath(fileName);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("is a folder, not a data file");
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("is a device or a pipe, not a data file");
+    if (info.size() > kLargestProfileFile)
+        return QStringLiteral("is larger than %1 MiB, the most a data file may hold").arg(kLargestProfileFile / (1024 * 1024));
+#ifdef Q_OS_UNIX
+    const int fd = OpenForReading(QFile::encodeName(path));
+    if (fd < 0)
+        return QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+#else
+    if (!info.isReadable())
+        return QStringLiteral("cannot be read");
+#endif
+    return {};
 }
 
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &fileName)
@@ -253,7 +414,13 @@ bool IniBatch::Commit()
     IniFile file = save.Current() ? IniFile::Parse(*save.Current()) : IniFile();
     for (const Entry &e : std::as_const(entries_))
         file.Set(e.section, e.key, e.value);
-    if (!save.Commit(file.ToBytes()))
+    const bool committed = save.Commit(file.ToBytes());
+    // Written by this program (or perhaps so, when the commit failed half way), the file is
+    // read anew by the next read, in a session too.
+    Cache().Drop(path);
+    if (tSession != nullptr)
+        tSession->Drop(path);
+    if (!committed)
         return fail(save.ErrorString());
     entries_.clear();
     error_.clear();

@@ -3,17 +3,73 @@
 #include <QString>
 #include <QList>
 #include <QStringList>
+#include <QtGlobal>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace tamberlyn {
+
+class IniFile;
 
 // Profile (INI) files. Every file the program reads or writes goes through these. Names match
 // regardless of letter case and blanks; files are read as UTF-8 when they are UTF-8 (or begin
 // with a byte-order mark) and as Windows-1252 otherwise. The rules of the format are in IniFile.h.
 
+// The largest profile file that is read: far above any questionnaire or weapon list (a list of
+// 1,000 weapons takes a third of a megabyte), and small enough that the largest loads in a few
+// seconds. A larger file, a folder, a device or a pipe reads as a missing file; IniFileProblem
+// says why.
+inline constexpr qint64 kLargestProfileFile = 64 * 1024 * 1024;
+
 // The value of key in section, or the empty text when the file, the section or the key is
-// missing; at most 254 characters. Never creates the file. A parsed copy of the file is kept
-// and checked against the file on every call, so a change made in between is always seen.
+// missing; at most 254 characters. Never creates the file. A parsed copy of the file is kept;
+// outside a read session it is checked against the file on every call, so a change made in
+// between is always seen.
 QString ReadIni(const QString &section, const QString &key, const QString &fileName);
+
+// The reads of one load step (a questionnaire, the weapon tables, a data check) as one view of
+// each file: while a session lives on this thread, each file is checked once, at its first read,
+// and every later read sees that same state of it, so a file replaced half way through cannot
+// give a table that is half old and half new. The next session sees any change made meanwhile.
+// Sessions nest: an inner one reads as the outermost one. A write by this program drops its
+// copy of the file, in the session too.
+class IniReadSession {
+public:
+    IniReadSession();
+    ~IniReadSession();
+    IniReadSession(const IniReadSession &) = delete;
+    IniReadSession &operator=(const IniReadSession &) = delete;
+
+    // The file's parsed copy for this session, nullptr for a file that cannot be read.
+    const std::shared_ptr<const IniFile> &File(const QString &fileName);
+    void Drop(const QString &path);
+
+private:
+    friend QString ReadIni(const QString &, const QString &, const QString &);
+    std::optional<QString> Value(const QString &section, const QString &key, const QString &fileName);
+
+    struct Pinned {
+        QString fileName, path;
+        std::shared_ptr<const IniFile> file;
+    };
+    std::vector<Pinned> files_;
+    bool outermost_ = false;
+    // The section read last: a load reads many keys of one section one after the other.
+    const IniFile *lastFile_ = nullptr;
+    QString lastSection_;
+    std::optional<quint32> lastNumber_;
+};
+
+// The parsed file, as ReadIni sees it (inside a session, the session's copy), with values in
+// full rather than cut to 254 characters; nullptr for a missing or unreadable file.
+std::shared_ptr<const IniFile> ReadIniFile(const QString &fileName);
+
+// Why fileName cannot be read as a profile file, to follow its name in a message ("is larger
+// than 64 MiB, the most a data file may hold"): missing or unreadable, a folder, a device or a
+// pipe, or larger than kLargestProfileFile. Empty when it can be read.
+QString IniFileProblem(const QString &fileName);
 
 // What ReadIni makes of a longer value: its first 254 UTF-16 code units, or 253 where the cut
 // would fall between the halves of a surrogate pair (a character beyond the Basic Multilingual

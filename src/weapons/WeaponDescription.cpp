@@ -57,9 +57,13 @@ QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables)
 
 QString NewWeaponText(const WeaponTables &tables)
 {
-    if (tables.Weapons.IsEmpty())
-        return QStringLiteral("No weapons to choose from: could not read any from \"%1\".")
-            .arg(QDir::toNativeSeparators(MapProfilePath(tables.Weapons.FileName())));
+    if (tables.Weapons.IsEmpty()) {
+        const QString path = QDir::toNativeSeparators(MapProfilePath(tables.Weapons.FileName()));
+        const QString problem = IniFileProblem(tables.Weapons.FileName());
+        if (!problem.isEmpty())
+            return QStringLiteral("No weapons to choose from: \"%1\" %2.").arg(path, problem);
+        return QStringLiteral("No weapons to choose from: could not read any from \"%1\".").arg(path);
+    }
     return DescribeWeapon(GenerateWeapon(tables), tables);
 }
 

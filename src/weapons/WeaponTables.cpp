@@ -1,10 +1,11 @@
 #include "weapons/WeaponTables.h"
 
-#include "shell/modIni.h"
+#include "shell/IniFile.h"
 #include "shell/NumericText.h"
+#include "shell/modIni.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace tamberlyn {
 
@@ -142,6 +143,7 @@ QString MetalFileName(const QString &folder) { return folder + QStringLiteral("/
 
 WeaponTable LoadWeapons(const QString &folder)
 {
+    const IniReadSession session;
     const QString file = WeaponFileName(folder);
     WeaponTable table(file);
     table.Reset(WholeNumberOf(ReadIni(kHead, kItems, file)));
@@ -149,12 +151,17 @@ WeaponTable LoadWeapons(const QString &folder)
     for (qint32 n = 1; n <= probed; ++n)
         table.Set(n, ReadWeapon(file, n));
     if (table.Count() > probed) {
-        std::set<qint32> present;
-        for (const QString &section : IniSectionNames(file)) {
-            const qint32 n = WeaponNumberOf(section);
-            if (n > probed && n <= table.Count())
-                present.insert(n);
+        // One name at a time: a file may hold millions of sections.
+        std::vector<qint32> present;
+        if (const std::shared_ptr<const IniFile> parsed = ReadIniFile(file)) {
+            for (qsizetype i = 0; i < parsed->SectionCount(); ++i) {
+                const qint32 n = WeaponNumberOf(parsed->SectionName(i));
+                if (n > probed && n <= table.Count())
+                    present.push_back(n);
+            }
         }
+        std::sort(present.begin(), present.end());
+        present.erase(std::unique(present.begin(), present.end()), present.end());
         for (const qint32 n : present)
             table.Set(n, ReadWeapon(file, n));
     }
@@ -163,6 +170,7 @@ WeaponTable LoadWeapons(const QString &folder)
 
 void LoadModifierTables(const QString &folder, WeaponTables &tables)
 {
+    const IniReadSession session;
     ReadModifierTable(QualityFileName(folder), tables.Quality);
     ReadModifierTable(BucFileName(folder), tables.Buc);
     ReadModifierTable(MetalFileName(folder), tables.Metal);
@@ -170,6 +178,7 @@ void LoadModifierTables(const QString &folder, WeaponTables &tables)
 
 WeaponTables LoadWeaponTables(const QString &folder)
 {
+    const IniReadSession session;
     WeaponTables tables;
     tables.Weapons = LoadWeapons(folder);
     LoadModifierTables(folder, tables);

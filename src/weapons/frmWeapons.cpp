@@ -6,11 +6,18 @@
 #include "shell/mdlDeclars.h"
 #include "weapons/WeaponDescription.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
 namespace tamberlyn {
+
+namespace {
+// The largest weapon file that loads in well under a tenth of a second: 3,000 weapons or so.
+constexpr qint64 kQuickWeaponFile = 1024 * 1024;
+} // namespace
 
 frmWeapons::frmWeapons(QWidget *parent)
     : SkinnedWindow({.caption = QStringLiteral("Range To Dice"),
@@ -69,7 +76,16 @@ void frmWeapons::CreateDecoration()
 
 void frmWeapons::LoadAfter()
 {
-    tables_ = LoadWeaponTables(ProgramFolder());
+    // A long weapon list takes a moment or more to read (a million weapons about three seconds);
+    // meanwhile the pointer shows that the program is busy, not frozen. A short list loads too
+    // quickly for the pointer to flicker.
+    const QString folder = ProgramFolder();
+    const bool slow = QFileInfo(WeaponFileName(folder)).size() > kQuickWeaponFile;
+    if (slow)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    tables_ = LoadWeaponTables(folder);
+    if (slow)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void frmWeapons::Cmnd_Click(int index)

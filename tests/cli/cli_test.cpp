@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tamberlyn;
 using namespace tamberlyn::test;
 
@@ -487,4 +489,33 @@ TEST(CliProgram, RunsBesideTheDataFilesWithLfLineEnds)
     EXPECT_EQ(code, 2);
     EXPECT_TRUE(out.isEmpty());
     EXPECT_TRUE(err.contains("is no dice expression"));
+}
+
+// Endless inputs are refused, not read until memory runs out or waited on forever.
+TEST(CliProgram, DevicesPipesAndEndlessLinesAreRefused)
+{
+    const QString program = QStringLiteral(TAMBERLYN_PROGRAM_DIR "/tamberlyn-cli");
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("questions.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const auto run = [&](const QStringList &args, const QString &input) {
+        QProcess p;
+        p.setStandardInputFile(input);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(30000)) << args.join(u' ').toStdString();
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return std::tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()));
+    };
+    for (const QString &path : {QStringLiteral("/dev/zero"), pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto [code, out, err] = run({"check", path}, QProcess::nullDevice());
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(out, path + QStringLiteral(": is a device or a pipe, not a data file\n"));
+    }
+    const auto [code, out, err] = run({"align", Fixture("three-questions.ini")}, QStringLiteral("/dev/zero"));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("standard input: a line longer than 1000 characters"))) << err.toStdString();
 }

@@ -48,7 +48,8 @@ TEST_F(IniTest, ReadsAsTheWindowsProfileFunctionsDo)
     const struct {
         const char *what;
         QByteArray file;
-        const char *section, *key, *value;
+        const char *section, *key;
+        QByteArray value;
     } cases[] = {
         {"plain", "[S]\r\nk=v\r\n", "S", "k", "v"},
         {"names ignore letter case", "[Sec]\r\nKey=v\r\n", "sEC", "kEY", "v"},
@@ -80,10 +81,20 @@ TEST_F(IniTest, ReadsAsTheWindowsProfileFunctionsDo)
         {"Windows-1252", "[S]\r\nk=caf\xe9 \x80 \x9c\r\n", "S", "k", "caf\xc3\xa9 \xe2\x82\xac \xc5\x93"},
         {"UTF-8", "[S]\r\nk=caf\xc3\xa9\r\n", "S", "k", "caf\xc3\xa9"},
         {"UTF-8 with byte-order mark", "\xef\xbb\xbf[S]\r\nk=\xe2\x82\xac\r\n", "S", "k", "\xe2\x82\xac"},
-        {"escaped line break", "[S]\r\nk=\"a\\r\\nb\"\r\n", "S", "k", "a\r\nb"},
-        {"escaped backslash", "[S]\r\nk=\"a\\\\nb\"\r\n", "S", "k", "a\\nb"},
+        {"backslashes are no escapes", "[S]\r\nk=\"a\\\\nb\"\r\n", "S", "k", "a\\\\nb"},
         {"other backslashes stay", "[S]\r\nk=\"c:\\temp\\\"\r\n", "S", "k", "c:\\temp\\"},
         {"no escapes outside double quotes", "[S]\r\nk=c:\\new\r\n", "S", "k", "c:\\new"},
+        {"quoted Windows path", "[S]\r\npath=\"C:\\new\\data\"\r\n", "S", "path", "C:\\new\\data"},
+        {"quoted network path", "[S]\r\npath=\"\\\\server\\share\"\r\n", "S", "path", "\\\\server\\share"},
+        {"line break as written now", "[S]\r\nk=a\xe2\x90\x8d\xe2\x90\x8a" "b\r\n", "S", "k", "a\r\nb"},
+        {"NUL and a picture itself", "[S]\r\nk=\"x\xe2\x90\x80\xe2\x90\x9b\xe2\x90\x8a \"\r\n", "S", "k",
+         Bytes("x\0\xe2\x90\x8a ")},
+        {"the pictures' bytes in Windows-1252", "[S]\r\nk=\xe9\xe2\x90\x8a\r\n", "S", "k", "\xc3\xa9\xc3\xa2\xc2\x90\xc5\xa0"},
+        // What the earlier version wrote for values with line breaks, NUL or blanks at the ends.
+        {"earlier line break", "[S]\r\nk=\"a\\r\\nb\"\r\n", "S", "k", "a\r\nb"},
+        {"earlier NUL and backslash", "[S]\r\nk=\"x\\0\\\\y\"\r\n", "S", "k", Bytes("x\0\\y")},
+        {"earlier blanks and backslash", "[S]\r\nk=\" a\\\\b \"\r\n", "S", "k", " a\\b "},
+        {"not what the earlier version wrote", "[S]\r\nk=\"a\\\\b\"\r\n", "S", "k", "a\\\\b"},
         {"NUL elsewhere in the file", Bytes("[S]\r\nj=\0\r\nk=v\r\n"), "S", "k", "v"},
         {"empty section name", "[]\r\nk=v\r\n", "", "k", ""},
     };
@@ -92,8 +103,11 @@ TEST_F(IniTest, ReadsAsTheWindowsProfileFunctionsDo)
         SCOPED_TRACE(c.what);
         const QString path = Path(QString::number(++n) + QStringLiteral(".ini"));
         Put(path, c.file);
-        EXPECT_EQ(ReadIni(U(c.section), U(c.key), path), U(c.value));
+        EXPECT_EQ(ReadIni(U(c.section), U(c.key), path), QString::fromUtf8(c.value));
     }
+    // Inside a line U+FEFF is no byte-order mark, and stays.
+    Put(Path(), "[\xef\xbb\xbfS]\r\nk=\xef\xbb\xbfv\r\n");
+    EXPECT_EQ(ReadIni(QChar(0xFEFF) + U("S"), U("k"), Path()), QChar(0xFEFF) + U("v"));
 }
 
 TEST_F(IniTest, ValuesAreCutTo254Characters)
@@ -157,9 +171,13 @@ TEST_F(IniTest, WritesChangeOnlyWhatTheyWrite)
         {"blanks and quotes kept by quoting", std::nullopt,
          {{"S", "a", U(" padded ")}, {"S", "b", U("\"q\"")}, {"S", "c", U("'q'")}, {"S", "d", U("a\\b")}},
          "[S]\r\na=\" padded \"\r\nb=\"\"q\"\"\r\nc=\"'q'\"\r\nd=a\\b\r\n"},
-        {"line breaks and NUL escaped", std::nullopt,
+        {"line breaks and NUL as their pictures", std::nullopt,
          {{"S", "a", U("1\r\n2\n3\r4")}, {"S", "b", QStringLiteral("x") + QChar(0) + QStringLiteral("\\y")}},
-         "[S]\r\na=\"1\\r\\n2\\n3\\r4\"\r\nb=\"x\\0\\\\y\"\r\n"},
+         "[S]\r\na=1\xe2\x90\x8d\xe2\x90\x8a" "2\xe2\x90\x8a" "3\xe2\x90\x8d" "4\r\nb=x\xe2\x90\x80\\y\r\n"},
+        {"a line break turns a Windows-1252 file into UTF-8", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("a\nb")}},
+         "[S]\r\nk=caf\xc3\xa9\r\nj=a\xe2\x90\x8a" "b\r\n"},
+        {"never in the earlier form", std::nullopt, {{"S", "a", U(" \\n ")}, {"S", "b", U("\" \\\\ \"")}},
+         "[S]\r\na=\" \xe2\x90\x9b\\n \"\r\nb=\"\" \xe2\x90\x9b\\\\ \"\"\r\n"},
         {"Windows-1252 stays so", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("n\xc3\xa9 \xe2\x82\xac")}},
          "[S]\r\nk=caf\xe9\r\nj=n\xe9 \x80\r\n"},
         {"Windows-1252 turns UTF-8 for a character it lacks", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("\xce\xa9")}},
@@ -188,7 +206,7 @@ TEST_F(IniTest, TypedTextRoundTrips)
     const QString values[] = {
         QString(), U("plain"), U(" lead"), U("trail\t"), U("\"quoted\""), U("'single'"), U("\"half"), U("a\nb"),
         U("a\r\nb\r\n"), QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), U("back\\slash"), U("\\n as typed"),
-        U("\" \\n \""), U("c:\\new\\"), U("; not a comment"), U("[not a section]"), U("k=v"),
+        U("\" \\n \""), U("c:\\new\\"), U(" \\\\ "), U("\xe2\x90\x8a\xe2\x90\x9b\n\xe2\x90\x80"), U("\xe2\x90\x9b"), QChar(0xFEFF) + U("bom"), U("; not a comment"), U("[not a section]"), U("k=v"),
         U("caf\xc3\xa9 \xe2\x82\xac \xce\xa9 \xf0\x9f\x8e\xb2"), QString(254, u'w'),
     };
     // Into a new (UTF-8) file and into a Windows-1252 one.
@@ -349,6 +367,72 @@ TEST_F(IniTest, EveryChangeToTheFileIsSeenByTheNextRead)
     EXPECT_EQ(read(), QString());
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("t.ini")));
     EXPECT_EQ(read(), QString());
+}
+
+TEST_F(IniTest, AReadSessionSeesOneStateOfEachFile)
+{
+    const QString path = Path(), other = Path(QStringLiteral("other.ini")), missing = Path(QStringLiteral("later.ini"));
+    const auto read = [](const char *section, const QString &file) { return ReadIni(U(section), QStringLiteral("k"), file); };
+    Put(path, "[S]\r\nk=1\r\n[T]\r\nk=1\r\n");
+    {
+        const IniReadSession session;
+        EXPECT_EQ(read("S", path), U("1"));
+        EXPECT_EQ(read("S", missing), QString());
+        // A hand edit, a replacement and a new file: none is seen until the session ends, so a
+        // load cannot mix two versions of a file.
+        Put(path, "[S]\r\nk=2\r\n[T]\r\nk=2\r\n");
+        EXPECT_EQ(read("S", path), U("1"));
+        Put(other, "[S]\r\nk=3\r\n[T]\r\nk=3\r\n");
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(read("T", path), U("1"));
+        Put(missing, "[S]\r\nk=4\r\n");
+        EXPECT_EQ(read("S", missing), QString());
+        {
+            const IniReadSession inner; // reads as the outer one
+            EXPECT_EQ(read("T", path), U("1"));
+        }
+        EXPECT_EQ(read("T", path), U("1"));
+        // The program's own write is seen at once.
+        ASSERT_TRUE(WriteIni(QStringLiteral("T"), QStringLiteral("k"), QStringLiteral("5"), path));
+        EXPECT_EQ(read("T", path), U("5"));
+        EXPECT_EQ(read("S", path), U("3"));
+    }
+    EXPECT_EQ(read("S", missing), U("4"));
+    // Outside a session every read checks the file again.
+    Put(path, "[S]\r\nk=6\r\n");
+    EXPECT_EQ(read("S", path), U("6"));
+    Put(path, "[S]\r\nk=7\r\n");
+    EXPECT_EQ(read("S", path), U("7"));
+    const IniReadSession next;
+    EXPECT_EQ(read("S", path), U("7"));
+}
+
+TEST_F(IniTest, FilesThatAreNoDataFilesAreRefusedBeforeReading)
+{
+    const QString pipe = Path(QStringLiteral("pipe.ini")), huge = Path(QStringLiteral("huge.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    // Sparse: as large as the limit allows and one byte more, without taking the disk.
+    Put(huge, "[S]\r\nk=v\r\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), kLargestProfileFile + 1), 0);
+    const struct {
+        const char *what;
+        QString path, problem;
+    } cases[] = {
+        {"named pipe", pipe, U("is a device or a pipe, not a data file")},
+        {"device", U("/dev/zero"), U("is a device or a pipe, not a data file")},
+        {"too large", huge, U("is larger than 64 MiB, the most a data file may hold")},
+        {"folder", dir_.path(), U("is a folder, not a data file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), c.path), QString());
+        EXPECT_EQ(IniSectionNames(c.path), QStringList());
+        EXPECT_EQ(IniFileProblem(c.path), c.problem);
+    }
+    EXPECT_TRUE(IniFileProblem(Path(QStringLiteral("none.ini"))).startsWith(U("cannot be read: ")));
+    Put(huge, "[S]\r\nk=v\r\n");
+    EXPECT_EQ(IniFileProblem(huge), QString());
+    EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), huge), U("v"));
 }
 
 TEST_F(IniTest, DrivePathsLiveUnderTheDataFolder)

@@ -101,6 +101,28 @@ TEST(LoadWeapons, HugeItemsLoadOnlyTheSectionsThatExist)
     EXPECT_EQ(table.Entry(0), WeaponRecord());
 }
 
+// A load is one view of the file: replaced after its first read, the file gives the old weapons
+// throughout, never a mix; the next load gives the new ones.
+TEST(LoadWeapons, AFileReplacedDuringALoadGivesOneVersion)
+{
+    WeaponFolder folder;
+    folder.Write("weapon.ini", Head("2") + Named("WEAPON001") + Named("WEAPON002"));
+    WeaponTable during;
+    {
+        const IniReadSession load; // the load step, already past its first read
+        ASSERT_EQ(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), WeaponFileName(folder.Path())), QStringLiteral("2"));
+        folder.Write("weapon.ini", Head("3") + Section("WEAPON001", "Name=new\r\n") + Section("WEAPON002", "Name=new\r\n")
+                                       + Section("WEAPON003", "Name=new\r\n"));
+        during = LoadWeapons(folder.Path());
+    }
+    EXPECT_EQ(during.Count(), 2);
+    EXPECT_EQ(during.Entry(1).Name, QStringLiteral("WEAPON001"));
+    EXPECT_EQ(during.Entry(2).Name, QStringLiteral("WEAPON002"));
+    const WeaponTable after = LoadWeapons(folder.Path());
+    EXPECT_EQ(after.Count(), 3);
+    EXPECT_EQ(after.Entry(1).Name, QStringLiteral("new"));
+}
+
 TEST(LoadWeapons, MissingEntriesTakePartInTheDrawAsEmptyWeapons)
 {
     WeaponFolder folder;
