@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ frmDice::frmDice(QWidget *parent)
                        "uses: nDs+b (n Dices with s Sides plus/minus b Bonus) ie: 1D6+1 or 2D4 or 3D8 -3 ..."),
         QRect(16, 258, kWidth - 32, 70));
     CreateDecoration();
+    CreateDistributionTip();
     SetStatusGeometry(QRect(12, kHeight - 28, kWidth - 24, 20));
 }
 
@@ -120,6 +122,13 @@ void frmDice::CreateDecoration()
     AddShape(QStringLiteral("Shape10"), QRect(2, 2, kWidth - 4, 28));
 }
 
+// Hovering the result shows how its dice fall; the box has no tooltip of its own.
+void frmDice::CreateDistributionTip()
+{
+    txtResult->installEventFilter(this);
+    txtResult->viewport()->installEventFilter(this);
+}
+
 void frmDice::LoadSilent()
 {
     cmbPM->setCurrentIndex(0);
@@ -167,6 +176,10 @@ void frmDice::txtResult_Change()
 
 bool frmDice::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip && (watched == txtResult || watched == txtResult->viewport())) {
+        distributionTip_.Show(txtResult, static_cast<QHelpEvent *>(event)->globalPos(), txtResult->toPlainText());
+        return true;
+    }
     if (event->type() == QEvent::FocusOut && IsMoveWithinWindow(static_cast<QFocusEvent *>(event)->reason())) {
         if (watched == txtN)
             txtN_LostFocus();

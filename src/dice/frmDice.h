@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dice/DistributionToolTip.h"
 #include "shell/SkinnedWindow.h"
 
 class QComboBox;
@@ -30,6 +31,7 @@ class frmDice : public SkinnedWindow {
     void CreateResult();
     void CreateButtons();
     void CreateDecoration();
+    void CreateDistributionTip();
     QLineEdit *CreateNumberBox(const QString &name, const QString &text, const QString &hint, const QRect &geometry);
 
     void RollDice();
@@ -40,6 +42,7 @@ class frmDice : public SkinnedWindow {
     QComboBox *cmbPM = nullptr;
     QLineEdit *txtB = nullptr;
     QPlainTextEdit *txtResult = nullptr;
+    DistributionToolTip distributionTip_;
 };
 
 } // namespace tamberlyn

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -142,6 +143,11 @@ void frmRange2Dice::FindDice()
 
 bool frmRange2Dice::eventFilter(QObject *watched, QEvent *event)
 {
+    // Hovering the result shows how its dice fall.
+    if (event->type() == QEvent::ToolTip && watched == txtResult) {
+        distributionTip_.Show(txtResult, static_cast<QHelpEvent *>(event)->globalPos(), txtResult->text());
+        return true;
+    }
     if (event->type() == QEvent::FocusOut && (watched == txtFrom || watched == txtTo) &&
         FocusHeldIn(static_cast<QWidget *>(watched), event))
         return true;

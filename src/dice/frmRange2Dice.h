@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dice/DistributionToolTip.h"
 #include "shell/SkinnedWindow.h"
 
 class QCheckBox;
@@ -38,6 +39,7 @@ class frmRange2Dice : public SkinnedWindow {
     QCheckBox *chkAuto = nullptr;
     QLineEdit *txtResult = nullptr;
     bool holdingFocus_ = false;
+    DistributionToolTip distributionTip_;
 };
 
 } // namespace tamberlyn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dice/DiceChart.h"
+
+#include <QString>
+
+class QFont;
+class QImage;
+class QPainter;
+class QPoint;
+class QWidget;
+
+namespace tamberlyn {
+
+// Carries out a chart laid out by LayOutDiceChart, in the skin's colours, its labels in font.
+void PaintDiceChart(QPainter &painter, const DiceChart &chart, const QFont &font);
+
+// The chart as a picture for a display of the given scale: its size times the ratio in pixels,
+// with that ratio set, so that it shows sharp rather than enlarged.
+QImage DiceChartImage(const DiceDistribution &distribution, qreal devicePixelRatio, const QFont &font);
+
+// The tooltip of a dice result box: how the dice shown in the result fall, as a chart with a few
+// lines under it. It keeps the last one made, since the pointer comes back to the same result.
+class DistributionToolTip {
+  public:
+    // Shows the tooltip for result at globalPos over widget; hides any tooltip and returns false
+    // when the result shows no dice.
+    bool Show(QWidget *widget, const QPoint &globalPos, const QString &result);
+
+  private:
+    QString key_;
+    QString html_;
+};
+
+} // namespace tamberlyn
