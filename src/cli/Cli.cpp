@@ -3,6 +3,7 @@
 #include "alignment/Alignment.h"
 #include "alignment/QuestionFile.h"
 #include "cli/DataCheck.h"
+#include "cli/DistributionOutput.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceRoll.h"
 #include "dice/RangeToDice.h"
@@ -114,6 +115,10 @@ int Roll(Context &c)
     const DiceRoll roll{NormaliseDiceField(m.captured(1), DiceField::Count).toInt(),
                         NormaliseDiceField(m.captured(2), DiceField::Count).toInt(),
                         sign * NormaliseDiceField(m.captured(4), DiceField::Bonus).toInt()};
+    if (c.parser.isSet(DistributionOption().names().constFirst())) {
+        WriteDistribution(c.out, roll, c.Json());
+        return 0;
+    }
     const qint32 draw = DrawDice(roll);
     const QString text = DiceRollText(roll, draw);
     if (!c.Json()) {
@@ -158,6 +163,11 @@ int Reverse(Context &c)
     qint32 low = 0, high = 0;
     if (const auto status = ReadRange(c, low, high))
         return *status;
+    if (c.parser.isSet(AllOption().names().constFirst())) {
+        const QString all = EveryNotationText(low, high);
+        c.Json() ? c.PrintJson(EveryNotationJson(low, high), all) : c.Print(all);
+        return 0;
+    }
     const QString text = FindDiceText(low, high);
     if (!c.Json()) {
         c.Print(text);
@@ -468,19 +478,19 @@ const std::vector<Command> &Commands()
     static const std::vector<Command> commands{
         {QStringLiteral("roll"), QStringLiteral("EXPR"),
          QStringLiteral("Rolls dice given as nDs+b (3D6+2, 2d4-3, 1d6, d20) and prints the dice roller's text."),
-         QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20"),
+         QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20; --distribution charts them"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("EXPR"), QStringLiteral("n dice of s sides plus or minus bonus b, each at most 999."));
-             p.addOptions({kSeed, kJson});
+             p.addOptions({kSeed, kJson, DistributionOption()});
          },
          Roll, true},
         {QStringLiteral("reverse"), QStringLiteral("LOW HIGH"),
          QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line."),
-         QStringLiteral("Dice whose totals run from LOW to HIGH"),
+         QStringLiteral("Dice whose totals run from LOW to HIGH; --all lists every one"),
          [](QCommandLineParser &p) {
              p.addPositionalArgument(QStringLiteral("LOW"), QStringLiteral("The lowest total."));
              p.addPositionalArgument(QStringLiteral("HIGH"), QStringLiteral("The highest total."));
-             p.addOption(kJson);
+             p.addOptions({kJson, AllOption()});
          },
          Reverse, true},
         {QStringLiteral("dice"), QStringLiteral("LOW HIGH"),
