@@ -177,6 +177,8 @@ BENCHMARK(BM_DiceDistribution)
     ->Args({3, 6})
     ->Args({999, 100})
     ->Args({2, 999})
+    ->Args({6, 999}) // the largest counted exactly
+    ->Args({63, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunningSums)->Args({999, 999})->Args({100, 100})->Args({999, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fft)->Args({999, 999})->Args({100, 100})->Args({999, 2})->Unit(benchmark::kMillisecond);

@@ -25,6 +25,9 @@ quint64 RollsOf(qint64 n, qint64 s)
 // Rescaling keeps the counts of the recurrence below 2^622: those of 999D999 reach 2^9954, far
 // past a double.
 constexpr int kRescaleBits = 600;
+
+// Up to this many dice, adding one die at a time is quicker than the recurrence's divisions.
+constexpr qint64 kFewDice = 4;
 } // namespace
 
 std::optional<DiceDistribution> DiceDistribution::Of(qint64 n, qint64 s, qint64 b)
@@ -32,7 +35,7 @@ std::optional<DiceDistribution> DiceDistribution::Of(qint64 n, qint64 s, qint64 
     if (n < 1 || s < 1 || (s > 1 && n > (kMostTotals - 1) / (s - 1)))
         return std::nullopt;
     DiceDistribution d(n, s, b);
-    d.outcomes_ = RollsOf(n, s);
+    d.outcomes_ = s == 1 ? 1 : RollsOf(n, s);
     if (d.outcomes_ != 0)
         d.CountExactly();
     else
@@ -40,32 +43,53 @@ std::optional<DiceDistribution> DiceDistribution::Of(qint64 n, qint64 s, qint64 
     return d;
 }
 
-// Adds one die at a time: the ways to reach total k with one more die are the ways to reach the
-// s totals below it, a difference of two running sums. Only for small rolls (s^n fits in 64 bits,
-// so at most 64 dice of two sides or 6 of 999): at most 6 * 5989 steps.
+// Exactly, in whole numbers: a few dice by adding one die at a time (the ways to reach total k
+// with one more die are the ways to reach the s totals below it, a window sum slid down the
+// totals: a pass per die); more dice by the recurrence below, a step per total, in 128 bits since
+// (k + n) c(k) may pass 64 bits before the division, which always comes out whole. Unsigned
+// sums may wrap on the way and still end right, since every true value fits.
 void DiceDistribution::CountExactly()
 {
-    std::vector<quint64> ways{1};
-    std::vector<quint64> upTo;
-    for (qint64 die = 0; die < n_; ++die) {
-        upTo.assign(ways.size() + 1, 0);
-        for (std::size_t j = 0; j < ways.size(); ++j)
-            upTo[j + 1] = upTo[j] + ways[j];
-        const qint64 count = qint64(ways.size()) + s_ - 1;
-        std::vector<quint64> next(std::size_t(count), 0);
-        for (qint64 k = 0; k < count; ++k)
-            next[k] = upTo[std::min<qint64>(k + 1, qint64(ways.size()))] - upTo[std::max<qint64>(0, k - s_ + 1)];
-        ways.swap(next);
+    const qint64 m = n_ * (s_ - 1);
+    std::vector<quint64> ways(std::size_t(m + 1), 0);
+    ways[0] = 1;
+    if (n_ <= kFewDice) {
+        for (qint64 die = 1, top = 0; die <= n_; ++die) {
+            const qint64 newTop = top + s_ - 1;
+            quint64 window = 0; // ways[k - s + 1 .. k] of the dice before
+            for (qint64 i = std::max<qint64>(0, newTop - s_ + 1); i <= top; ++i)
+                window += ways[std::size_t(i)];
+            for (qint64 k = newTop; k >= 0; --k) {
+                const quint64 sum = window;
+                if (k <= top)
+                    window -= ways[std::size_t(k)];
+                if (k - s_ >= 0)
+                    window += ways[std::size_t(k - s_)];
+                ways[std::size_t(k)] = sum;
+            }
+            top = newTop;
+        }
+    } else {
+        __extension__ using Exact = __int128;
+        for (qint64 k = 0; k < m / 2; ++k) {
+            Exact c = Exact(k + n_) * ways[std::size_t(k)];
+            if (k + 1 >= s_)
+                c -= Exact(n_ * s_ + s_ - 1 - k) * ways[std::size_t(k + 1 - s_)];
+            if (k >= s_)
+                c += Exact(m - k + s_) * ways[std::size_t(k - s_)];
+            ways[std::size_t(k + 1)] = quint64(c / (k + 1));
+        }
+        for (qint64 j = 0; j < m - j; ++j)
+            ways[std::size_t(m - j)] = ways[std::size_t(j)];
     }
-    ways_ = std::move(ways);
-    waysUpTo_.assign(ways_.size(), 0);
-    chance_.assign(ways_.size(), 0);
+    chance_.resize(ways.size());
     quint64 sum = 0;
-    for (std::size_t j = 0; j < ways_.size(); ++j) {
-        sum += ways_[j];
-        waysUpTo_[j] = sum;
-        chance_[j] = double(ways_[j]) / double(outcomes_);
+    for (std::size_t j = 0; j < ways.size(); ++j) {
+        chance_[j] = double(ways[j]) / double(outcomes_);
+        sum += ways[j];
+        ways[j] = sum;
     }
+    waysUpTo_ = std::move(ways);
 }
 
 // The ways c(j) to throw j above the lowest total are the coefficients of ((1 - x^s) / (1 - x))^n.
@@ -196,7 +220,7 @@ quint64 DiceDistribution::Ways(qint64 total) const
     const qint64 j = total - Lowest();
     if (!IsExact() || j < 0 || j >= TotalCount())
         return 0;
-    return ways_[std::size_t(j)];
+    return waysUpTo_[std::size_t(j)] - (j > 0 ? waysUpTo_[std::size_t(j - 1)] : 0);
 }
 
 double DiceDistribution::Mean() const

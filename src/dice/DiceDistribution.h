@@ -44,7 +44,7 @@ class DiceDistribution {
     double Deviation() const;
 
     // Whether the counts below are exact (s^n fits in 64 bits).
-    bool IsExact() const { return !ways_.empty(); }
+    bool IsExact() const { return !waysUpTo_.empty(); }
     // The number of the s^n rolls that give this total (0 outside the range); exact only.
     quint64 Ways(qint64 total) const;
     quint64 Outcomes() const { return outcomes_; }
@@ -61,8 +61,7 @@ class DiceDistribution {
     qint64 b_ = 0;
     std::vector<double> chance_;  // by total - Lowest()
     std::vector<double> lowTail_; // running sums of chance_ over the lower half
-    std::vector<quint64> ways_;   // by total - Lowest(), exact counts only
-    std::vector<quint64> waysUpTo_;
+    std::vector<quint64> waysUpTo_; // running sums of the ways, exact counts only
     quint64 outcomes_ = 0; // s^n when exact
 };
 
