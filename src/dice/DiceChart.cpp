@@ -57,9 +57,11 @@ QString DeviationText(double deviation)
 
 std::optional<ShownDice> DiceInResult(QStringView result)
 {
-    // The roller's first line, or the reverse's dice before " Chk:".
+    // The roller's first line, or the reverse's dice before " Chk:". Both boxes take typing: the
+    // sizes are held to what the windows write (at most 4294967295 dice of 100 sides), and far
+    // enough below 2^63 that no total overflows.
     static const QRegularExpression dice(
-        QStringLiteral("^(?:Dice: +)?((\\d{1,10})D(\\d{1,10})(?: ?([+-]\\d{1,10}))?)(?: |\\r|\\n|$)"));
+        QStringLiteral("^(?:Dice: +)?((\\d{1,10})D(\\d{1,7})(?: ?([+-]\\d{1,10}))?)(?: |\\r|\\n|$)"));
     const auto m = dice.match(result.toString());
     if (!m.hasMatch())
         return std::nullopt;
@@ -68,7 +70,7 @@ std::optional<ShownDice> DiceInResult(QStringView result)
     d.s = m.captured(3).toLongLong();
     d.b = m.captured(4).toLongLong();
     d.text = m.captured(1);
-    if (d.n < 1 || d.s < 1)
+    if (d.n < 1 || d.s < 1 || d.n > 4294967295LL)
         return std::nullopt;
     return d;
 }
@@ -90,7 +92,6 @@ DiceChart LayOutDiceChart(const DiceDistribution &distribution, const DiceChartL
     const qint64 bottom = top + height;
     const qint64 axisHeight = device(1);
     chart.plot = QRectF(logical(left), logical(top), logical(width), logical(height));
-    chart.axis = QRectF(logical(left), logical(bottom), logical(width), logical(axisHeight));
 
     const std::vector<double> &p = distribution.Probabilities();
     const qint64 totals = qint64(p.size());

@@ -78,6 +78,9 @@ TEST(DiceInResult, ReadsTheDiceOfBothWindowsResults)
         {"0D6 Chk: 1 - 2", 0, 0, 0, nullptr},
         {"Dice:    3D6x", 0, 0, 0, nullptr},
         {"I rolled 3D6", 0, 0, 0, nullptr},
+        // Typed into the box: more than the windows ever write, whose totals would not fit.
+        {"Dice:    9999999999D9999999 +9999999999", 0, 0, 0, nullptr},
+        {"4294967295D1000000-9999999999 Chk: 1 - 2", 4294967295, 1000000, -9999999999, "4294967295D1000000-9999999999"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.result);
@@ -138,6 +141,11 @@ TEST(DistributionTipFor, SaysHowTheDiceFallUnderTheChart)
         EXPECT_EQ(tip->distribution.has_value(), c.chart);
         EXPECT_EQ(tip->lines, c.lines);
     }
+    // Typed into a box: too wide to chart, its range beyond 32 bits, and no total overflows.
+    const auto typed = DistributionTipFor(u"4294967295D1000000-9999999999 Chk: 1 - 2");
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_FALSE(typed->distribution.has_value());
+    EXPECT_EQ(typed->lines.size(), 2);
     EXPECT_FALSE(DistributionTipFor(u"Err1"));
     EXPECT_FALSE(DistributionTipFor(u"7"));
 }

@@ -240,7 +240,7 @@ TEST(EveryDiceNotation, ListsEachDieThatFitsFlattestFirst)
     }
 }
 
-TEST(EveryDiceNotation, HandlesTheWidestRangesInConstantTime)
+TEST(EveryDiceNotation, HandlesTheWidestRanges)
 {
     // 2^32 - 1 wide: 4294967295 coins, with a bonus far below 32 bits.
     const QList<RangeNotation> all = EveryDiceNotation(INT_MIN, INT_MAX);
