@@ -1,9 +1,7 @@
 #include "CliRun.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -13,19 +11,7 @@ using namespace tamberlyn;
 using namespace tamberlyn::test;
 
 namespace {
-class DistributionCliTest : public ::testing::Test {
-  protected:
-    void SetUp() override { QLocale::setDefault(QLocale::c()); }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-};
-
-QJsonObject JsonOf(const QString &out)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(out.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    return doc.object();
-}
+using DistributionCliTest = CliTest;
 } // namespace
 
 TEST_F(DistributionCliTest, RollDistributionPrintsEveryTotalWithABar)
