@@ -124,11 +124,15 @@ qint32 WholeNumberOf(QStringView text)
     return RoundHalfEvenClamped(LeadingNumber(text).value);
 }
 
-QString FormatGeneral(double value)
+QString FormatGeneral(double value, const QLocale &locale)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
+    // The locale's own digits and minus sign (Arabic-Indic digits, U+2212) would stand beside the
+    // plain ones of every other number in the same text.
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text.replace(point, 1, locale.decimalPoint());
+    return text;
 }
 
 } // namespace tamberlyn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -34,7 +35,8 @@ qint32 RoundHalfEvenClamped(double value);
 qint32 WholeNumberOf(QStringView text);
 
 // A value kept with its fraction: at most 15 significant digits, no trailing zeros, no group
-// separators, the decimal separator of the user's locale (12.54, 37.5, 120).
-QString FormatGeneral(double value);
+// separators (12.54, 37.5, 120). Only the decimal separator is the locale's; the digits are 0 to
+// 9 and the minus sign is "-", as in every other number the program writes.
+QString FormatGeneral(double value, const QLocale &locale = QLocale());
 
 } // namespace tamberlyn

@@ -1,12 +1,12 @@
 #include "shell/modIni.h"
 
 #include "shell/IniFile.h"
+#include "shell/ProfileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -62,16 +61,6 @@ std::optional<Stamp> StampOfOpenFile(const QFile &file)
         return std::nullopt;
     return StampOf(st);
 }
-
-// The rename that replaced the file lasts through a power cut only once its folder is synced.
-void SyncFolder(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 #else
 std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
 {
@@ -86,8 +75,6 @@ std::optional<Stamp> StampOfOpenFile(const QFile &file)
 {
     return StampOfPath(QFile::encodeName(file.fileName()));
 }
-
-void SyncFolder(const QString &) {}
 #endif
 
 bool IsDriveLetter(QChar c)
@@ -190,11 +177,6 @@ QString DriveFolder(QChar drive)
         + drive.toLower();
 }
 
-bool Writable(const QFileInfo &info)
-{
-    return info.isWritable() && info.permissions().testFlag(QFileDevice::WriteOwner);
-}
-
 // A value cut to what the callers can hold, never between the halves of a surrogate pair.
 QString Cut(QString value)
 {
@@ -258,54 +240,16 @@ bool IniBatch::Commit()
     if (StartsWithDrive(fileName_))
         QDir().mkpath(DriveFolder(fileName_[0]));
 #endif
-    const QFileInfo info(path);
-    if (info.isDir())
-        return fail(QStringLiteral("%1 is a folder.").arg(QDir::toNativeSeparators(path)));
-    // A device or a pipe would never end reading, and must not be replaced by a file.
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("%1 is not a file.").arg(QDir::toNativeSeparators(path)));
-
-    // The write bits are honoured even where the system would let this user replace the file
-    // (root, or any user for a file in a folder of theirs): read-only means unchanged.
-    const QFileInfo folder(info.absolutePath());
-    const bool existed = info.exists();
-    if ((existed && !Writable(info)) || (folder.exists() && !Writable(folder)))
-        return fail(QStringLiteral("%1 is read-only.").arg(QDir::toNativeSeparators(existed ? path : folder.filePath())));
-
-    IniFile file;
-    QByteArray old;
-    if (existed) {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), in.errorString()));
-        old = in.readAll();
-        file = IniFile::Parse(old);
-    }
+    // The file is read again under the save's lock, never taken from the cache, so that an
+    // update another process made meanwhile is kept.
+    ProfileSave save(path);
+    if (!save.Open())
+        return fail(save.ErrorString());
+    IniFile file = save.Current() ? IniFile::Parse(*save.Current()) : IniFile();
     for (const Entry &e : std::as_const(entries_))
         file.Set(e.section, e.key, e.value);
-    const QByteArray bytes = file.ToBytes();
-
-    if (!existed || bytes != old) {
-        // QSaveFile writes a new file beside the old one, syncs it and renames it over the old
-        // one, so a crash, a kill or a full disk leaves one whole version of the file.
-        QSaveFile out(path);
-        const auto cannotWrite = [&] {
-            return fail(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
-        };
-        // Unbuffered, so that a short write (the disk is full) is seen here: a buffered QSaveFile
-        // lets it pass and commits a cut file.
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return cannotWrite();
-        for (qint64 done = 0; done < bytes.size();) {
-            const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0)
-                return cannotWrite(); // the new copy is removed with out
-            done += n;
-        }
-        if (out.size() != bytes.size() || !out.commit())
-            return cannotWrite();
-        SyncFolder(path);
-    }
+    if (!save.Commit(file.ToBytes()))
+        return fail(save.ErrorString());
     entries_.clear();
     error_.clear();
     return true;

@@ -16,10 +16,12 @@ namespace tamberlyn {
 QString ReadIni(const QString &section, const QString &key, const QString &fileName);
 
 // Stores value under key in section, creating the file, section or key as needed and leaving
-// every other line as it was; any text reads back as it was written. The new file replaces the
-// old one in one step, keeping its permissions. Returns false when the file could not be
-// written (read-only, missing folder, disk full, no file name, a name that cannot be stored);
-// the old file is then untouched.
+// every other line as it was; any text reads back as it was written. The file is read again and
+// saved under a lock that other processes of the program take too, so no one's update is lost;
+// how it is saved (links, owners, folders only the file may be written in) is in ProfileSave.h.
+// Returns false when the file could not be written or is not known to be on the disk (read-only,
+// missing folder, disk full, an I/O error, no file name, a name that cannot be stored); the old
+// file is then untouched unless IniBatch::ErrorString says otherwise.
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &fileName);
 
 // Many writes to one file as one read-modify-write: Commit() leaves the same bytes as the

@@ -53,8 +53,16 @@ TEST(IniKillTest, AKilledWriterLeavesOneWholeVersion)
         ASSERT_TRUE(bytes == whole) << "version " << version;
         next = version + 1;
     }
-    // The new copy has no name in the folder until it replaces the file, so the kills left no
-    // part-written copy behind either.
+    // The new copy has no name in the folder until it is whole, and then one fixed name; a kill
+    // may leave that copy and the lock file, and the next save takes the stale lock over and
+    // removes the copy.
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        EXPECT_TRUE(name == u"kill.ini" || name == u"kill.ini.saving" || name == u"kill.ini.lock") << name.toStdString();
+    QProcess once;
+    once.start(QStringLiteral(INI_KILL_WRITER), {QStringLiteral("--once"), path, QStringLiteral("KILL"),
+                                                 QStringLiteral("version"), QString::number(next)});
+    ASSERT_TRUE(once.waitForFinished(30000));
+    EXPECT_EQ(once.exitCode(), 0) << once.readAllStandardError().toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kill.ini")});
 }
 

@@ -2,6 +2,8 @@
 //   ini_kill_writer FILE FIRST   writes versions FIRST, FIRST+1, ... into FILE, each one a
 //                                WriteIni of the key "version", and prints each number once done
 //   ini_kill_writer --expected V prints the bytes that version V leaves in the file
+//   ini_kill_writer --once FILE SECTION KEY VALUE
+//                                one WriteIni; on failure prints why and exits with 1
 #include "shell/modIni.h"
 
 #include <QFile>
@@ -32,6 +34,14 @@ QString Padding(int i)
 
 int main(int argc, char **argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--once") == 0) {
+        tamberlyn::IniBatch batch(QString::fromLocal8Bit(argv[2]));
+        batch.Write(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+        if (batch.Commit())
+            return 0;
+        std::fprintf(stderr, "%s\n", batch.ErrorString().toLocal8Bit().constData());
+        return 1;
+    }
     if (argc != 3)
         return 2;
     const QString section = QStringLiteral("KILL");

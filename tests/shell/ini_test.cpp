@@ -268,7 +268,6 @@ TEST_F(IniTest, AWriteThatCannotBeMadeLeavesTheOldFile)
     ASSERT_EQ(::chmod(QFile::encodeName(readOnlyFile).constData(), 0444), 0);
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("locked")));
     const QString lockedFolder = Path(QStringLiteral("locked"));
-    Put(lockedFolder + QStringLiteral("/in.ini"), old);
     ASSERT_EQ(::chmod(QFile::encodeName(lockedFolder).constData(), 0555), 0);
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.ini")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("pipe.ini"))).constData(), 0644), 0);
@@ -278,7 +277,6 @@ TEST_F(IniTest, AWriteThatCannotBeMadeLeavesTheOldFile)
         QString path;
     } cases[] = {
         {"read-only file", readOnlyFile},
-        {"read-only folder", lockedFolder + QStringLiteral("/in.ini")},
         {"new file in a read-only folder", lockedFolder + QStringLiteral("/new.ini")},
         {"missing folder", Path(QStringLiteral("missing/new.ini"))},
         {"a folder where the file should be", Path(QStringLiteral("folder.ini"))},

@@ -92,3 +92,24 @@ TEST(FormatGeneral, KeepsTheFractionWithoutNoise)
     EXPECT_EQ(FormatGeneral(1234567), QStringLiteral("1234567"));
     QLocale::setDefault(QLocale::c());
 }
+
+TEST(FormatGeneral, OnlyTheDecimalSeparatorFollowsTheLocale)
+{
+    const struct {
+        const char *locale;
+        double value;
+        const char *text;
+    } cases[] = {
+        {"sv_SE", -12.5685, "-12,5685"}, // not the locale's U+2212 minus
+        {"sv_SE", 1234567.5, "1234567,5"},
+        {"de_DE", -0.25, "-0,25"},
+        {"de_DE", 120, "120"},
+        {"ar_EG", 12.54, "12\u066b54"}, // the Arabic decimal separator, but digits 0 to 9
+        {"ar_EG", -37, "-37"},
+        {"en_US", 1234567.25, "1234567.25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(FormatGeneral(c.value, QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.text)) << c.value;
+    }
+}

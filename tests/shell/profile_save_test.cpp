@@ -1,0 +1,489 @@
+#include "shell/ProfileSave.h"
+#include "shell/modIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tamberlyn;
+
+namespace {
+
+const QByteArray kOld = "[S]\r\nk=old\r\n";
+const QString kNewValue = QString(3000, u'n'); // the file grows, so that room must be found
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QByteArray N(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+void Put(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_EQ(::chmod(N(path).constData(), mode), 0);
+}
+
+QByteArray Get(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat Stat(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(N(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+QStringList Files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool Root()
+{
+    return ::geteuid() == 0;
+}
+
+// Runs body in a child process and gives its exit code; a crash gives 128 and the signal.
+int InChild(const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Another user, with one supplementary group; only root can become one.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kUserGroup = 65534;
+constexpr gid_t kSharedGroup = 100;
+
+bool BecomeUser()
+{
+    const gid_t groups[] = {kSharedGroup};
+    return ::setgroups(1, groups) == 0 && ::setgid(kUserGroup) == 0 && ::setuid(kUser) == 0;
+}
+
+// A save by another user, in a child: 0 when it saved, 1 when it failed with a message, 2 when
+// it failed without one or could not become that user.
+int SaveAsUser(const QString &path, const QString &value = S("new"))
+{
+    return InChild([&] {
+        if (!BecomeUser())
+            return 2;
+        IniBatch batch(path);
+        batch.Write(S("S"), S("k"), value);
+        if (batch.Commit())
+            return 0;
+        return batch.ErrorString().isEmpty() ? 2 : 1;
+    });
+}
+
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        // Other users must reach the folders below, as in a shared game folder.
+        ASSERT_EQ(::chmod(N(dir_.path()).constData(), 0755), 0);
+    }
+    void TearDown() override
+    {
+        for (const QString &folder : QDir(dir_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            ::chmod(N(dir_.filePath(folder)).constData(), 0755);
+    }
+    QString Path(const QString &name = S("t.ini")) const { return dir_.filePath(name); }
+    QString Folder(const QString &name, mode_t mode) const
+    {
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(::chmod(N(path).constData(), mode), 0);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+enum class Step { None, Write, Allocate, Truncate, DataSync, FolderSync, ChangeMode, ChangeOwner, Rename };
+
+// Fails one step the given number of times with the given error, as a full or failing disk would.
+class FailingSystem : public SaveSystem {
+public:
+    FailingSystem(Step step, int error, int times = 1000) : step_(step), error_(error), times_(times) {}
+    ssize_t Write(int fd, const char *data, size_t size, off_t offset) override
+    {
+        return Fails(Step::Write) ? -1 : SaveSystem::Write(fd, data, size, offset);
+    }
+    int Allocate(int fd, off_t size) override { return Fails(Step::Allocate) ? -1 : SaveSystem::Allocate(fd, size); }
+    int Truncate(int fd, off_t size) override { return Fails(Step::Truncate) ? -1 : SaveSystem::Truncate(fd, size); }
+    int DataSync(int fd) override { return Fails(Step::DataSync) ? -1 : SaveSystem::DataSync(fd); }
+    int FolderSync(int fd) override { return Fails(Step::FolderSync) ? -1 : SaveSystem::FolderSync(fd); }
+    int ChangeMode(int fd, mode_t mode) override { return Fails(Step::ChangeMode) ? -1 : SaveSystem::ChangeMode(fd, mode); }
+    int ChangeOwner(int fd, uid_t owner, gid_t group) override
+    {
+        return Fails(Step::ChangeOwner) ? -1 : SaveSystem::ChangeOwner(fd, owner, group);
+    }
+    int Rename(const char *from, const char *to) override { return Fails(Step::Rename) ? -1 : SaveSystem::Rename(from, to); }
+
+private:
+    bool Fails(Step step)
+    {
+        if (step != step_ || times_ == 0)
+            return false;
+        --times_;
+        errno = error_;
+        return true;
+    }
+    Step step_;
+    int error_;
+    int times_;
+};
+
+QByteArray NewBytes()
+{
+    return "[S]\r\nk=" + kNewValue.toUtf8() + "\r\n";
+}
+
+TEST_F(SaveTest, EveryFailingStepIsReportedAndKeepsTheOldFile)
+{
+    const struct {
+        const char *what;
+        bool inPlace; // the folder is read-only, so the file is rewritten where it is
+        Step step;
+        int error;
+        int times;
+        const char *says;
+        QByteArray left; // what the file holds afterwards
+    } cases[] = {
+        {"short of room writing the copy", false, Step::Write, ENOSPC, 1000, "the disk is full", kOld},
+        {"I/O error writing the copy", false, Step::Write, EIO, 1000, "input/output error", kOld},
+        {"I/O error syncing the copy", false, Step::DataSync, EIO, 1000, "input/output error", kOld},
+        {"no room at writeback", false, Step::DataSync, ENOSPC, 1000, "the disk is full", kOld},
+        {"quota at writeback", false, Step::DataSync, EDQUOT, 1000, "quota", kOld},
+        {"permissions refused", false, Step::ChangeMode, EPERM, 1000, "old permissions", kOld},
+        {"rename refused", false, Step::Rename, EIO, 1000, "in the old one's place", kOld},
+        {"folder sync failing", false, Step::FolderSync, EIO, 1000, "could not be stored on the disk", NewBytes()},
+        {"in place, no room", true, Step::Allocate, ENOSPC, 1000, "the disk is full", kOld},
+        {"in place, write failing once", true, Step::Write, EIO, 1, "old contents were written back", kOld},
+        {"in place, sync failing once", true, Step::DataSync, EIO, 1, "old contents were written back", kOld},
+        {"in place, cut failing once", true, Step::Truncate, EIO, 1, "old contents were written back", kOld},
+        {"in place, disk gone", true, Step::Write, EIO, 1000, "may be damaged", kOld},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = Folder(QString::number(++n), 0755);
+        const QString path = folder + S("/t.ini");
+        Put(path, kOld, 0640);
+        if (c.inPlace) {
+            ASSERT_EQ(::chmod(N(folder).constData(), 0555), 0);
+        }
+        const ino_t inode = Stat(path).st_ino;
+        {
+            FailingSystem system(c.step, c.error, c.times);
+            ProfileSave save(path, system);
+            ASSERT_TRUE(save.Open()) << save.ErrorString().toStdString();
+            ASSERT_EQ(save.Current(), kOld);
+            EXPECT_FALSE(save.Commit(NewBytes()));
+            EXPECT_TRUE(save.ErrorString().contains(S(c.says))) << save.ErrorString().toStdString();
+            EXPECT_TRUE(save.ErrorString().contains(path)) << save.ErrorString().toStdString();
+        }
+        EXPECT_EQ(Get(path), c.left);
+        EXPECT_EQ(Stat(path).st_mode & 07777, 0640u);
+        if (c.inPlace) {
+            EXPECT_EQ(Stat(path).st_ino, inode);
+        }
+        EXPECT_EQ(Files(folder), QStringList{S("t.ini")}) << "a copy or a lock stayed";
+    }
+}
+
+TEST_F(SaveTest, OwnerAndGroupAreKept)
+{
+    if (!Root())
+        GTEST_SKIP() << "needs root to own files as others";
+    // Root saving another user's file gives the new copy that user and group.
+    const QString path = Path();
+    Put(path, kOld, 0664);
+    ASSERT_EQ(::chown(N(path).constData(), kUser, kUserGroup), 0);
+    const ino_t inode = Stat(path).st_ino;
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("root"), path));
+    EXPECT_NE(Stat(path).st_ino, inode) << "replaced in one step";
+    EXPECT_EQ(Stat(path).st_uid, kUser);
+    EXPECT_EQ(Stat(path).st_gid, kUserGroup);
+    EXPECT_EQ(Stat(path).st_mode & 07777, 0664u);
+
+    // A refused owner is no failure: the file is rewritten in place and keeps it.
+    FailingSystem refusing(Step::ChangeOwner, EPERM);
+    ProfileSave save(path, refusing);
+    ASSERT_TRUE(save.Open());
+    EXPECT_TRUE(save.Commit(NewBytes())) << save.ErrorString().toStdString();
+    EXPECT_EQ(Get(path), NewBytes());
+    EXPECT_EQ(Stat(path).st_uid, kUser);
+
+    // Users in a shared folder: a member of the file's group keeps the group on its own file,
+    // and a file of somebody else is rewritten in place, so owner and group stay as they were.
+    const QString shared = Folder(S("shared"), 0777);
+    const struct {
+        const char *what;
+        uid_t owner;
+        gid_t group;
+        mode_t folderMode;
+        bool replaced;
+    } cases[] = {
+        {"own file, shared group", kUser, kSharedGroup, 0777, true},
+        {"another's file, shared group", 0, kSharedGroup, 0777, false},
+        {"another's file in a sticky folder", 0, 0, 01777, false},
+        {"a folder the user cannot write", 0, 0, 0755, false},
+    };
+    // What another user is refused is said as such, not as a read-only file.
+    Put(shared + S("/theirs.ini"), kOld, 0644);
+    ASSERT_EQ(::chmod(N(shared).constData(), 0755), 0);
+    const auto refusal = [&](const QString &path) {
+        InChild([&] {
+            if (!BecomeUser())
+                return 2;
+            IniBatch batch(path);
+            batch.Write(S("S"), S("k"), S("v"));
+            batch.Commit();
+            QFile out(Path(S("why.txt")));
+            return out.open(QIODevice::WriteOnly) && out.write(batch.ErrorString().toUtf8()) > 0 ? 0 : 3;
+        });
+        const QString why = QString::fromUtf8(Get(Path(S("why.txt"))));
+        QFile::remove(Path(S("why.txt")));
+        return why;
+    };
+    ASSERT_EQ(::chmod(N(dir_.path()).constData(), 0777), 0); // where the child leaves its message
+    EXPECT_EQ(refusal(shared + S("/theirs.ini")), S("You have no permission to change ") + shared + S("/theirs.ini."));
+    EXPECT_EQ(refusal(shared + S("/new.ini")), S("No new file can be made in the folder ") + shared
+                                                   + S(": you have no permission to add files to it."));
+    ASSERT_EQ(::chmod(N(dir_.path()).constData(), 0755), 0);
+    QFile::remove(shared + S("/theirs.ini"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(N(shared).constData(), c.folderMode), 0);
+        const QString file = shared + S("/shared.ini");
+        Put(file, kOld, 0666);
+        ASSERT_EQ(::chown(N(file).constData(), c.owner, c.group), 0);
+        const ino_t before = Stat(file).st_ino;
+        EXPECT_EQ(SaveAsUser(file), 0);
+        EXPECT_EQ(Get(file), QByteArray("[S]\r\nk=new\r\n"));
+        EXPECT_EQ(Stat(file).st_uid, c.owner);
+        EXPECT_EQ(Stat(file).st_gid, c.group);
+        EXPECT_EQ(Stat(file).st_mode & 07777, 0666u);
+        EXPECT_EQ(Stat(file).st_ino != before, c.replaced);
+        EXPECT_EQ(Files(shared), QStringList{S("shared.ini")});
+        QFile::remove(file);
+    }
+}
+
+TEST_F(SaveTest, AFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    // Root honours the write bits of the folder: the file is rewritten, the folder unchanged.
+    const QString folder = Folder(S("ro"), 0755);
+    const QString path = folder + S("/t.ini");
+    Put(path, kOld, 0644);
+    ASSERT_EQ(::chmod(N(folder).constData(), 0555), 0);
+    const ino_t inode = Stat(path).st_ino;
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), kNewValue, path));
+    EXPECT_EQ(Get(path), NewBytes());
+    EXPECT_EQ(ReadIni(S("S"), S("k"), path), kNewValue.left(254));
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("short"), path));
+    EXPECT_EQ(Get(path), QByteArray("[S]\r\nk=short\r\n")) << "the rest of the longer file was cut";
+    EXPECT_EQ(Stat(path).st_ino, inode);
+    EXPECT_EQ(Files(folder), QStringList{S("t.ini")});
+}
+
+TEST_F(SaveTest, MessagesNameWhatIsWrong)
+{
+    const QString roFolder = Folder(S("ro"), 0755);
+    Put(roFolder + S("/in.ini"), kOld, 0444);
+    ASSERT_EQ(::chmod(N(roFolder).constData(), 0555), 0);
+    Put(Path(S("ro.ini")), kOld, 0444);
+    const struct {
+        const char *what;
+        QString path;
+        QString says;
+    } cases[] = {
+        {"read-only file", Path(S("ro.ini")), Path(S("ro.ini")) + S(" is read-only")},
+        {"read-only file in a read-only folder", roFolder + S("/in.ini"), roFolder + S("/in.ini is read-only")},
+        {"new file in a read-only folder", roFolder + S("/new.ini"),
+         S("No new file can be made in the folder ") + roFolder + S(": the folder is read-only")},
+        {"missing folder", Path(S("gone/new.ini")), S("The folder ") + Path(S("gone")) + S(" does not exist")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        IniBatch batch(c.path);
+        batch.Write(S("S"), S("k"), S("new"));
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_TRUE(batch.ErrorString().contains(c.says)) << batch.ErrorString().toStdString();
+    }
+}
+
+TEST_F(SaveTest, LinksAreJudgedByWhatTheyLeadTo)
+{
+    // A chain of relative links is followed to the file, and stays a chain of links.
+    Folder(S("sub"), 0755);
+    Put(Path(), kOld);
+    ASSERT_EQ(::symlink("../t.ini", N(Path(S("sub/l2"))).constData()), 0);
+    ASSERT_EQ(::symlink("sub/l2", N(Path(S("l1"))).constData()), 0);
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("via links"), Path(S("l1"))));
+    EXPECT_EQ(ReadIni(S("S"), S("k"), Path()), S("via links"));
+    EXPECT_TRUE(QFileInfo(Path(S("l1"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(Path(S("sub/l2"))).isSymLink());
+
+    // A link to a file not there yet makes that file.
+    ASSERT_EQ(::symlink("made.ini", N(Path(S("tomake"))).constData()), 0);
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("v"), Path(S("tomake"))));
+    EXPECT_TRUE(QFileInfo(Path(S("made.ini"))).isFile());
+    EXPECT_TRUE(QFileInfo(Path(S("tomake"))).isSymLink());
+
+    // Into a read-only folder: refused as when the target is named, even for root.
+    const QString locked = Folder(S("locked"), 0755);
+    Put(locked + S("/ro.ini"), kOld, 0444);
+    ASSERT_EQ(::chmod(N(locked).constData(), 0555), 0);
+    ASSERT_EQ(::symlink(N(locked + S("/new.ini")).constData(), N(Path(S("tonew"))).constData()), 0);
+    ASSERT_EQ(::symlink(N(locked + S("/ro.ini")).constData(), N(Path(S("toro"))).constData()), 0);
+    // A loop.
+    ASSERT_EQ(::symlink("loop2", N(Path(S("loop1"))).constData()), 0);
+    ASSERT_EQ(::symlink("loop1", N(Path(S("loop2"))).constData()), 0);
+    const struct {
+        const char *what, *link;
+        QString says;
+    } refused[] = {
+        {"new file in a read-only folder", "tonew", S("the folder ") + locked + S(": the folder is read-only")},
+        {"read-only file", "toro", locked + S("/ro.ini is read-only")},
+        {"loop", "loop1", S("lead in a circle")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        IniBatch batch(Path(S(c.link)));
+        batch.Write(S("S"), S("k"), S("new"));
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_TRUE(batch.ErrorString().contains(c.says)) << batch.ErrorString().toStdString();
+        EXPECT_TRUE(QFileInfo(Path(S(c.link))).isSymLink()) << "the link was replaced";
+    }
+    EXPECT_EQ(Files(locked), QStringList{S("ro.ini")});
+    EXPECT_EQ(Get(locked + S("/ro.ini")), kOld);
+}
+
+// Stops the process at once where a kill between the two last steps of a save would.
+class KilledBeforeRename : public SaveSystem {
+public:
+    int Rename(const char *, const char *) override { ::_exit(9); }
+};
+
+TEST_F(SaveTest, ASaveKilledHalfWayLeavesNothingThatPilesUp)
+{
+    const QString path = Path();
+    Put(path, kOld);
+    for (int round = 0; round < 3; ++round) {
+        const int code = InChild([&] {
+            KilledBeforeRename killer;
+            ProfileSave save(path, killer);
+            return save.Open() && !save.Commit(NewBytes()) ? 0 : 1;
+        });
+        ASSERT_EQ(code, 9);
+        // The whole copy and the lock of the killed save are left, under fixed names.
+        EXPECT_EQ(Files(dir_.path()), (QStringList{S("t.ini"), S("t.ini.lock"), S("t.ini.saving")}));
+        EXPECT_EQ(Get(path), kOld);
+    }
+    // The next save takes the stale lock over and removes the copy.
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("after"), path));
+    EXPECT_EQ(Files(dir_.path()), QStringList{S("t.ini")});
+    EXPECT_EQ(ReadIni(S("S"), S("k"), path), S("after"));
+
+    // A lock file killed before it named its process is stale once it is a few seconds old.
+    Put(path + S(".lock"), QByteArray());
+    const timespec old[2] = {{::time(nullptr) - 5, 0}, {::time(nullptr) - 5, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, N(path + S(".lock")).constData(), old, 0), 0);
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("again"), path));
+    EXPECT_EQ(Files(dir_.path()), QStringList{S("t.ini")});
+}
+
+TEST_F(SaveTest, SavesFromManyProcessesLoseNoUpdate)
+{
+    const QString path = Path();
+    Put(path, "[S]\r\n");
+    constexpr int kProcesses = 8, kSaves = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            bool ok = true;
+            for (int n = 1; n <= kSaves; ++n)
+                ok = WriteIni(S("S"), QStringLiteral("p%1").arg(p), QString::number(n), path) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int p = 0; p < kProcesses; ++p)
+        EXPECT_EQ(ReadIni(S("S"), QStringLiteral("p%1").arg(p), path), QString::number(kSaves)) << p;
+    EXPECT_EQ(Files(dir_.path()), QStringList{S("t.ini")});
+}
+
+TEST_F(SaveTest, AFullDiskLeavesTheOldFile)
+{
+    const QString disk = Folder(S("disk"), 0755);
+    if (!Root() || ::mount("tamberlyn-test", N(disk).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        QByteArray at;
+        ~Unmount()
+        {
+            ::chmod(at.constData(), 0755);
+            ::umount(at.constData());
+        }
+    } unmount{N(disk)};
+    const QString path = disk + S("/t.ini");
+    Put(path, kOld);
+    // Fill the disk up to a few blocks.
+    QFile filler(disk + S("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    filler.resize(filler.size() - 8192);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "replacing");
+        ::chmod(N(disk).constData(), inPlace ? 0555 : 0755);
+        IniBatch batch(path);
+        batch.Write(S("S"), S("k"), QString(20000, u'x'));
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_TRUE(batch.ErrorString().contains(S("the disk is full"))) << batch.ErrorString().toStdString();
+        EXPECT_EQ(Get(path), kOld);
+        EXPECT_EQ(Files(disk), (QStringList{S("filler"), S("t.ini")}));
+    }
+}
+
+} // namespace
