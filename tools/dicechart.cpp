@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         loop.exec();
     };
     wait(200);
-    tamberlyn::DistributionToolTip tip;
+    tamberlyn::DistributionToolTip tip(&box, [] { return QString(); });
     const QString result = QString(args[2]).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     if (!tip.Show(&box, box.mapToGlobal(QPoint(20, 20)), result)) {
         err << "no dice in \"" << result << "\"\n";

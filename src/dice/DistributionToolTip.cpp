@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QToolTip>
@@ -35,6 +36,20 @@ QImage DiceChartImage(const DiceDistribution &distribution, qreal devicePixelRat
     QPainter painter(&image);
     PaintDiceChart(painter, chart, font);
     return image;
+}
+
+DistributionToolTip::DistributionToolTip(QWidget *over, std::function<QString()> result)
+    : QObject(over), result_(std::move(result))
+{
+    over->installEventFilter(this);
+}
+
+bool DistributionToolTip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || watched != parent())
+        return QObject::eventFilter(watched, event);
+    Show(static_cast<QWidget *>(watched), static_cast<QHelpEvent *>(event)->globalPos(), result_());
+    return true;
 }
 
 bool DistributionToolTip::Show(QWidget *widget, const QPoint &globalPos, const QString &result)

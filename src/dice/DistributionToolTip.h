@@ -2,7 +2,10 @@
 
 #include "dice/DiceChart.h"
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QFont;
 class QImage;
@@ -20,14 +23,23 @@ void PaintDiceChart(QPainter &painter, const DiceChart &chart, const QFont &font
 QImage DiceChartImage(const DiceDistribution &distribution, qreal devicePixelRatio, const QFont &font);
 
 // The tooltip of a dice result box: how the dice shown in the result fall, as a chart with a few
-// lines under it. It keeps the last one made, since the pointer comes back to the same result.
-class DistributionToolTip {
+// lines under it, whenever the pointer rests over `over` (the box, or the viewport of a
+// multi-line box). It lives as long as `over` and touches no other event. It keeps the last
+// tooltip made, since the pointer comes back to the same result.
+class DistributionToolTip : public QObject {
+    Q_OBJECT
   public:
+    DistributionToolTip(QWidget *over, std::function<QString()> result);
+
     // Shows the tooltip for result at globalPos over widget; hides any tooltip and returns false
     // when the result shows no dice.
     bool Show(QWidget *widget, const QPoint &globalPos, const QString &result);
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
+    std::function<QString()> result_;
     QString key_;
     QString html_;
 };

@@ -2,6 +2,7 @@
 
 #include "dice/DiceRoll.h"
 #include "dice/DiceSkin.h"
+#include "dice/DistributionToolTip.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/mdlDeclars.h"
@@ -9,7 +10,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +34,8 @@ frmDice::frmDice(QWidget *parent)
                        "uses: nDs+b (n Dices with s Sides plus/minus b Bonus) ie: 1D6+1 or 2D4 or 3D8 -3 ..."),
         QRect(16, 258, kWidth - 32, 70));
     CreateDecoration();
-    CreateDistributionTip();
+    // Hovering the result shows how its dice fall.
+    new DistributionToolTip(txtResult->viewport(), [this] { return txtResult->toPlainText(); });
     SetStatusGeometry(QRect(12, kHeight - 28, kWidth - 24, 20));
 }
 
@@ -122,13 +123,6 @@ void frmDice::CreateDecoration()
     AddShape(QStringLiteral("Shape10"), QRect(2, 2, kWidth - 4, 28));
 }
 
-// Hovering the result shows how its dice fall; the box has no tooltip of its own.
-void frmDice::CreateDistributionTip()
-{
-    txtResult->installEventFilter(this);
-    txtResult->viewport()->installEventFilter(this);
-}
-
 void frmDice::LoadSilent()
 {
     cmbPM->setCurrentIndex(0);
@@ -176,10 +170,6 @@ void frmDice::txtResult_Change()
 
 bool frmDice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && (watched == txtResult || watched == txtResult->viewport())) {
-        distributionTip_.Show(txtResult, static_cast<QHelpEvent *>(event)->globalPos(), txtResult->toPlainText());
-        return true;
-    }
     if (event->type() == QEvent::FocusOut && IsMoveWithinWindow(static_cast<QFocusEvent *>(event)->reason())) {
         if (watched == txtN)
             txtN_LostFocus();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dice/DistributionToolTip.h"
 #include "shell/SkinnedWindow.h"
 
 class QComboBox;
@@ -31,7 +30,6 @@ class frmDice : public SkinnedWindow {
     void CreateResult();
     void CreateButtons();
     void CreateDecoration();
-    void CreateDistributionTip();
     QLineEdit *CreateNumberBox(const QString &name, const QString &text, const QString &hint, const QRect &geometry);
 
     void RollDice();
@@ -42,7 +40,6 @@ class frmDice : public SkinnedWindow {
     QComboBox *cmbPM = nullptr;
     QLineEdit *txtB = nullptr;
     QPlainTextEdit *txtResult = nullptr;
-    DistributionToolTip distributionTip_;
 };
 
 } // namespace tamberlyn

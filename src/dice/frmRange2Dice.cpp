@@ -2,6 +2,7 @@
 
 #include "dice/DiceReverse.h"
 #include "dice/DiceSkin.h"
+#include "dice/DistributionToolTip.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/mdlDeclars.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -29,6 +29,8 @@ frmRange2Dice::frmRange2Dice(QWidget *parent)
                                    "which is used to get this."),
                     QRect(16, 164, kWidth - 32, 44));
     CreateDecoration();
+    // Hovering the result shows how its dice fall.
+    new DistributionToolTip(txtResult, [this] { return txtResult->text(); });
     SetStatusGeometry(QRect(12, kHeight - 28, kWidth - 24, 20));
 }
 
@@ -143,11 +145,6 @@ void frmRange2Dice::FindDice()
 
 bool frmRange2Dice::eventFilter(QObject *watched, QEvent *event)
 {
-    // Hovering the result shows how its dice fall.
-    if (event->type() == QEvent::ToolTip && watched == txtResult) {
-        distributionTip_.Show(txtResult, static_cast<QHelpEvent *>(event)->globalPos(), txtResult->text());
-        return true;
-    }
     if (event->type() == QEvent::FocusOut && (watched == txtFrom || watched == txtTo) &&
         FocusHeldIn(static_cast<QWidget *>(watched), event))
         return true;

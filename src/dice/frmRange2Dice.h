@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dice/DistributionToolTip.h"
 #include "shell/SkinnedWindow.h"
 
 class QCheckBox;
@@ -39,7 +38,6 @@ class frmRange2Dice : public SkinnedWindow {
     QCheckBox *chkAuto = nullptr;
     QLineEdit *txtResult = nullptr;
     bool holdingFocus_ = false;
-    DistributionToolTip distributionTip_;
 };
 
 } // namespace tamberlyn
