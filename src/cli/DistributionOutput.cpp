@@ -41,18 +41,20 @@ QString ShapeOf(qint64 dice)
 
 QCommandLineOption DistributionOption()
 {
-    return {QStringLiteral("distribution"),
-            QStringLiteral("Instead of rolling, prints the chance of every total when the dice are rolled one by one, "
-                           "with a bar chart. With --json: one object with \"mean\", \"deviation\" and \"distribution\", "
-                           "the chance of each total.")};
+    return {
+        QStringLiteral("distribution"),
+        QStringLiteral("Instead of rolling, prints the chance of every total when the dice are rolled one by one, "
+                       "with a bar chart. With --json: one object with \"mean\", \"deviation\" and \"distribution\", "
+                       "the chance of each total.")};
 }
 
 QCommandLineOption AllOption()
 {
     return {QStringLiteral("all"),
-            QStringLiteral("Lists every dice of 2, 3, 4, 6, 8, 10, 12, 20 or 100 sides, with any bonus, whose totals run "
-                           "from LOW to HIGH, flattest first, with mean, deviation and shape (its bar: the spread beside one even "
-                           "die over the range); * marks the dice reverse's answer.")};
+            QStringLiteral(
+                "Lists every dice of 2, 3, 4, 6, 8, 10, 12, 20 or 100 sides, with any bonus, whose totals run "
+                "from LOW to HIGH, flattest first, with mean, deviation and shape (its bar: the spread beside one even "
+                "die over the range); * marks the dice reverse's answer.")};
 }
 
 void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json)
@@ -94,8 +96,8 @@ void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json)
         out << QStringLiteral("Rolls:     %1, all as likely").arg(d->Outcomes()) << '\n';
     out << '\n';
 
-    const int totalWidth = int(std::max({QString::number(d->Lowest()).size(), QString::number(d->Highest()).size(),
-                                         qsizetype(5)}));
+    const int totalWidth =
+        int(std::max({QString::number(d->Lowest()).size(), QString::number(d->Highest()).size(), qsizetype(5)}));
     const quint64 mostWays = d->Ways(d->Lowest() + (d->TotalCount() - 1) / 2);
     const int waysWidth = int(std::max(QString::number(mostWays).size(), qsizetype(4)));
     constexpr int chanceWidth = 9;
@@ -104,8 +106,8 @@ void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json)
         QString line = total.rightJustified(totalWidth);
         if (d->IsExact())
             line += QStringLiteral("  ") + ways.rightJustified(waysWidth);
-        return line + QStringLiteral("  ") + chance.rightJustified(chanceWidth) + QStringLiteral("  ") + atLeast.rightJustified(chanceWidth) + QStringLiteral("  ") +
-               atMost.rightJustified(chanceWidth);
+        return line + QStringLiteral("  ") + chance.rightJustified(chanceWidth) + QStringLiteral("  ") +
+               atLeast.rightJustified(chanceWidth) + QStringLiteral("  ") + atMost.rightJustified(chanceWidth);
     };
     out << row(QStringLiteral("Total"), QStringLiteral("Ways"), QStringLiteral("Chance"), QStringLiteral("At least"),
                QStringLiteral("At most"))

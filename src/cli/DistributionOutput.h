@@ -23,7 +23,8 @@ QCommandLineOption AllOption();
 void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json);
 
 // Every dice for LOW to HIGH, flattest first, with mean, deviation and shape (a bar of the spread
-// beside one even die over the range), the dice reverse's answer marked; "Err1" or the value alone as the dice reverse says for a range without dice.
+// beside one even die over the range), the dice reverse's answer marked; "Err1" or the value alone as the dice reverse
+// says for a range without dice.
 QString EveryNotationText(qint32 low, qint32 high);
 QJsonObject EveryNotationJson(qint32 low, qint32 high);
 

@@ -166,7 +166,8 @@ std::optional<DistributionTip> DistributionTipFor(QStringView result)
     tip.title = QStringLiteral("%1: how the dice fall").arg(dice->text);
     tip.distribution = DiceDistribution::Of(dice->n, dice->s, dice->b);
     tip.lines << QStringLiteral("Mean %1, deviation %2")
-                     .arg(MeanText(DiceMean(dice->n, dice->s, dice->b)), DeviationText(DiceDeviation(dice->n, dice->s)));
+                     .arg(MeanText(DiceMean(dice->n, dice->s, dice->b)),
+                          DeviationText(DiceDeviation(dice->n, dice->s)));
     const qint64 m = dice->n * (dice->s - 1);
     const qint64 middle = dice->n + dice->b + m / 2;
     if (!tip.distribution) {
@@ -180,7 +181,10 @@ std::optional<DistributionTip> DistributionTipFor(QStringView result)
         else if (m % 2 == 0)
             tip.lines << QStringLiteral("Most likely: %1, %2").arg(middle).arg(ChanceText(chance));
         else
-            tip.lines << QStringLiteral("Most likely: %1 and %2, %3 each").arg(middle).arg(middle + 1).arg(ChanceText(chance));
+            tip.lines << QStringLiteral("Most likely: %1 and %2, %3 each")
+                             .arg(middle)
+                             .arg(middle + 1)
+                             .arg(ChanceText(chance));
     }
 
     static const QRegularExpression rolled(QStringLiteral("(?:^|\\n)Result of roll: (-?\\d{1,10})\\r?$"));
@@ -189,7 +193,8 @@ std::optional<DistributionTip> DistributionTipFor(QStringView result)
         const qint64 total = r.captured(1).toLongLong();
         tip.lines << QStringLiteral("%1 or more: %2; %1 or less: %3")
                          .arg(total)
-                         .arg(ChanceText(tip.distribution->AtLeast(total)), ChanceText(tip.distribution->AtMost(total)));
+                         .arg(ChanceText(tip.distribution->AtLeast(total)),
+                              ChanceText(tip.distribution->AtMost(total)));
     }
     const qint64 low = dice->n + dice->b;
     const qint64 high = dice->n * dice->s + dice->b;

@@ -49,10 +49,10 @@ struct DiceChart {
         QString text;
     };
     QSizeF size;
-    QRectF plot;        // the bars stand on its bottom edge, the tallest reaches its top
-    QRectF axis;        // a line under the bars
-    QRectF meanMark;    // a tick under the axis at the mean
-    QList<QRectF> bars; // left to right
+    QRectF plot;         // the bars stand on its bottom edge, the tallest reaches its top
+    QRectF axis;         // a line under the bars
+    QRectF meanMark;     // a tick under the axis at the mean
+    QList<QRectF> bars;  // left to right
     QList<Label> labels; // the peak's chance above, the lowest total, the mean, the highest below
 };
 

@@ -99,10 +99,10 @@ void DiceDistribution::CountExactly()
 // One step per total. Measured on 999D999 (bench/dice_distribution_bench.cpp), in multiples of
 // one pass over its million totals: adding a die at a time by running sums takes about 1900;
 // a fast Fourier transform about 300, and, however tuned, it buries every chance below 1e-16 of
-// the peak in rounding noise (half of its totals come out negative); this recurrence about 30. The chances are symmetric,
-// so only the rising half is worked out. Its terms cancel mildly, so the steps run in long
-// double: with doubles they took 19 passes but strayed by 1e-13 from a convolution, and by 3e-9
-// for four million coins; in long double they stay within a few units of the last digit.
+// the peak in rounding noise (half of its totals come out negative); this recurrence about 30. The chances are
+// symmetric, so only the rising half is worked out. Its terms cancel mildly, so the steps run in long double: with
+// doubles they took 19 passes but strayed by 1e-13 from a convolution, and by 3e-9 for four million coins; in long
+// double they stay within a few units of the last digit.
 void DiceDistribution::WorkOutChances()
 {
     using Wide = long double;

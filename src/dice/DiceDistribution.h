@@ -17,7 +17,7 @@ namespace tamberlyn {
 // about 15 significant digits; a chance too small for a double (below 2.2e-308: the far
 // tails of hundreds of dice) is 0, never a denormal, a negative or a NaN.
 class DiceDistribution {
-  public:
+public:
     // The most totals worked out: a range wider than this has a mean and deviation but no table
     // (999D999, the widest roll of the roller, has 997003 totals).
     static constexpr qint64 kMostTotals = qint64(1) << 22;
@@ -49,7 +49,7 @@ class DiceDistribution {
     quint64 Ways(qint64 total) const;
     quint64 Outcomes() const { return outcomes_; }
 
-  private:
+private:
     DiceDistribution(qint64 n, qint64 s, qint64 b) : n_(n), s_(s), b_(b) {}
     void CountExactly();
     void WorkOutChances();
@@ -59,10 +59,10 @@ class DiceDistribution {
     qint64 n_ = 1;
     qint64 s_ = 1;
     qint64 b_ = 0;
-    std::vector<double> chance_;  // by total - Lowest()
-    std::vector<double> lowTail_; // running sums of chance_ over the lower half
+    std::vector<double> chance_;    // by total - Lowest()
+    std::vector<double> lowTail_;   // running sums of chance_ over the lower half
     std::vector<quint64> waysUpTo_; // running sums of the ways, exact counts only
-    quint64 outcomes_ = 0; // s^n when exact
+    quint64 outcomes_ = 0;          // s^n when exact
 };
 
 // The mean and standard deviation of n dice of s sides plus b, for any roll however wide.

@@ -28,17 +28,17 @@ QImage DiceChartImage(const DiceDistribution &distribution, qreal devicePixelRat
 // tooltip made, since the pointer comes back to the same result.
 class DistributionToolTip : public QObject {
     Q_OBJECT
-  public:
+public:
     DistributionToolTip(QWidget *over, std::function<QString()> result);
 
     // Shows the tooltip for result at globalPos over widget; hides any tooltip and returns false
     // when the result shows no dice.
     bool Show(QWidget *widget, const QPoint &globalPos, const QString &result);
 
-  protected:
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-  private:
+private:
     std::function<QString()> result_;
     QString key_;
     QString html_;

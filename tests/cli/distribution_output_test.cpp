@@ -21,9 +21,9 @@ TEST_F(DistributionCliTest, RollDistributionPrintsEveryTotalWithABar)
     EXPECT_EQ(r.err, QString());
     const QStringList lines = r.out.split(u'\n');
     ASSERT_EQ(lines.size(), 6 + 1 + 16 + 1);
-    EXPECT_EQ(lines.mid(0, 7), (QStringList{"Dice:      3D6 +2", "Range:     5 to 20", "Mean:      12.5",
-                                            "Deviation: 2.96", "Rolls:     216, all as likely", "",
-                                            "Total  Ways     Chance   At least    At most"}));
+    EXPECT_EQ(lines.mid(0, 7),
+              (QStringList{"Dice:      3D6 +2", "Range:     5 to 20", "Mean:      12.5", "Deviation: 2.96",
+                           "Rolls:     216, all as likely", "", "Total  Ways     Chance   At least    At most"}));
     EXPECT_EQ(lines[7], QStringLiteral("    5     1      0.46%       100%      0.46%  ") + QString(1, QChar(0x2588)) +
                             QChar(0x258C));
     EXPECT_EQ(lines[14], QStringLiteral("   12    27     12.50%     62.50%     50.00%  ") + QString(40, QChar(0x2588)));
@@ -111,7 +111,8 @@ TEST_F(DistributionCliTest, ReverseAllListsEveryNotationFlattestFirst)
     // Where the dice reverse finds nothing, the bonuses it does not reach still give dice.
     const CliResult none = RunCliWith({"reverse", "50", "55", "--all"});
     EXPECT_TRUE(none.out.contains(QStringLiteral("\n  1D6+49  52.5")));
-    EXPECT_TRUE(none.out.endsWith(QStringLiteral("The dice reverse answers Err2: every bonus here lies outside -100 to 6.\n")));
+    EXPECT_TRUE(
+        none.out.endsWith(QStringLiteral("The dice reverse answers Err2: every bonus here lies outside -100 to 6.\n")));
 }
 
 TEST_F(DistributionCliTest, ReverseAllJsonGivesEachNotationsParts)

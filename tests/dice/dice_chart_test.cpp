@@ -11,7 +11,7 @@ using namespace tamberlyn;
 
 namespace {
 class LocaleScope {
-  public:
+public:
     explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
     ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
 };
@@ -40,8 +40,8 @@ TEST(DistributionTexts, WriteChancesMeansAndDeviations)
     const struct {
         double p;
         const char *text;
-    } chances[] = {{0, "0%"},           {1, "100%"},          {0.125, "12.50%"},      {1.0 / 6, "16.67%"},
-                   {0.0001, "0.01%"},   {4.63e-9, "4.63e-7%"}, {0.9999999, "99.99%"}, {1e-300, "1.00e-298%"},
+    } chances[] = {{0, "0%"},         {1, "100%"},           {0.125, "12.50%"},     {1.0 / 6, "16.67%"},
+                   {0.0001, "0.01%"}, {4.63e-9, "4.63e-7%"}, {0.9999999, "99.99%"}, {1e-300, "1.00e-298%"},
                    {-0.0, "0%"}};
     for (const auto &c : chances)
         EXPECT_EQ(ChanceText(c.p), QString::fromLatin1(c.text)) << c.p;
@@ -107,7 +107,8 @@ TEST(DistributionTipFor, SaysHowTheDiceFallUnderTheChart)
         {"Dice:    3D6 +2\nRange:   5 to 20\nAverage: 12.5\n\nResult of roll: 14",
          "3D6 +2: how the dice fall",
          true,
-         {"Mean 12.5, deviation 2.96", "Most likely: 12 and 13, 12.50% each", "14 or more: 37.50%; 14 or less: 74.07%"}},
+         {"Mean 12.5, deviation 2.96", "Most likely: 12 and 13, 12.50% each",
+          "14 or more: 37.50%; 14 or less: 74.07%"}},
         {"Dice:    1D6 +1\r\nRange:   2 to 7\r\nAverage: 4.5\r\n\r\nResult of roll: 7",
          "1D6 +1: how the dice fall",
          true,
@@ -116,15 +117,22 @@ TEST(DistributionTipFor, SaysHowTheDiceFallUnderTheChart)
          "3D1: how the dice fall",
          true,
          {"Mean 3, deviation 0.00", "Always 3", "3 or more: 100%; 3 or less: 100%"}},
-        {"2D6-2 Chk: 0 - 10", "2D6-2: how the dice fall", true, {"Mean 5, deviation 2.42", "Most likely: 5, 16.67%",
-                                                                   "Steeper: 5D3-5, 10D2-10"}},
+        {"2D6-2 Chk: 0 - 10",
+         "2D6-2: how the dice fall",
+         true,
+         {"Mean 5, deviation 2.42", "Most likely: 5, 16.67%", "Steeper: 5D3-5, 10D2-10"}},
         {"1D100  Chk: 1 - 100",
          "1D100: how the dice fall",
          true,
          {"Mean 50.5, deviation 28.87", "Every total as likely: 1.00%", "Steeper: 9D12-8, 11D10-10, 33D4-32, 99D2-98"}},
-        {"13D2-8 Chk: 5 - 18", "13D2-8: how the dice fall", true, {"Mean 11.5, deviation 1.80", "Most likely: 11 and 12, 20.95% each"}},
+        {"13D2-8 Chk: 5 - 18",
+         "13D2-8: how the dice fall",
+         true,
+         {"Mean 11.5, deviation 1.80", "Most likely: 11 and 12, 20.95% each"}},
         // Rebuilt by hand in the box: the flatter dice with a larger bonus show too.
-        {"5D2+45 Chk: 50 - 55", "5D2+45: how the dice fall", true,
+        {"5D2+45 Chk: 50 - 55",
+         "5D2+45: how the dice fall",
+         true,
          {"Mean 52.5, deviation 1.12", "Most likely: 52 and 53, 31.25% each", "Flatter: 1D6+49"}},
         {"50000D100 Chk: 50000 - 5000000",
          "50000D100: how the dice fall",

@@ -80,7 +80,7 @@ TEST(DiceChartImage, PaintsSharpBarsAtScalesOneAndTwo)
 }
 
 class DistributionTipTest : public WindowTest {
-  protected:
+protected:
     void SetUp() override
     {
         WindowTest::SetUp();
@@ -130,10 +130,12 @@ TEST_F(DistributionTipTest, HoveringTheRollersResultChartsItsDiceAndChangesNothi
     const QString tip = QToolTip::text();
     EXPECT_TRUE(tip.startsWith(QStringLiteral("<b>3D6 +2: how the dice fall</b><br><img src=\"data:image/png;base64,")))
         << tip.left(120).toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("<br>Mean 12.5, deviation 2.96<br>Most likely: 12 and 13, 12.50% each<br>")));
+    EXPECT_TRUE(
+        tip.contains(QStringLiteral("<br>Mean 12.5, deviation 2.96<br>Most likely: 12 and 13, 12.50% each<br>")));
     // The chart is the picture of the result's dice at the window's scale.
     const qsizetype from = tip.indexOf(u',') + 1;
-    const QImage picture = QImage::fromData(QByteArray::fromBase64(tip.mid(from, tip.indexOf(u'"', from) - from).toLatin1()));
+    const QImage picture =
+        QImage::fromData(QByteArray::fromBase64(tip.mid(from, tip.indexOf(u'"', from) - from).toLatin1()));
     EXPECT_EQ(picture, DiceChartImage(*DiceDistribution::Of(3, 6, 2), window->devicePixelRatioF(), QToolTip::font())
                            .convertToFormat(picture.format()));
 

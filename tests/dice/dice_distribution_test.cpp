@@ -66,7 +66,7 @@ TEST(DiceDistribution, CountsEveryRollOfSmallDiceExactly)
 {
     const struct {
         qint64 n, s, b;
-    } cases[] = {{1, 1, 0}, {3, 1, -2}, {1, 6, 1}, {2, 6, 0}, {3, 6, 2}, {4, 4, -3},
+    } cases[] = {{1, 1, 0},  {3, 1, -2},   {1, 6, 1},   {2, 6, 0},  {3, 6, 2},   {4, 4, -3},
                  {2, 20, 5}, {5, 3, -999}, {6, 2, 999}, {3, 12, 0}, {2, 100, -1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1D%2%3").arg(c.n).arg(c.s).arg(c.b).toStdString());
@@ -106,9 +106,9 @@ TEST(DiceDistribution, ChancesHaveTheClosedFormMeanAndVariance)
     const struct {
         qint64 n, s, b;
         bool exact;
-    } cases[] = {{1, 999, 0, true},   {2, 6, 0, true},      {6, 999, -999, true},  {7, 999, 999, false},
-                 {63, 2, 0, true},    {64, 2, 0, false},    {40, 3, 4, true},      {41, 3, 4, false},
-                 {999, 2, -5, false}, {100, 100, 3, false}, {999, 999, 999, false}, {1, 4194304, 0, true},
+    } cases[] = {{1, 999, 0, true},     {2, 6, 0, true},      {6, 999, -999, true},   {7, 999, 999, false},
+                 {63, 2, 0, true},      {64, 2, 0, false},    {40, 3, 4, true},       {41, 3, 4, false},
+                 {999, 2, -5, false},   {100, 100, 3, false}, {999, 999, 999, false}, {1, 4194304, 0, true},
                  {4194303, 2, 0, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1D%2%3").arg(c.n).arg(c.s).arg(c.b).toStdString());
