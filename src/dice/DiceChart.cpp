@@ -96,8 +96,7 @@ DiceChart LayOutDiceChart(const DiceDistribution &distribution, const DiceChartL
     const std::vector<double> &p = distribution.Probabilities();
     const qint64 totals = qint64(p.size());
     const double peak = *std::max_element(p.begin(), p.end());
-    // Bars from x, one pitch apart, gap device pixels apart; or columns of one device pixel.
-    qint64 used = width; // the device pixels the bars take, centred
+    qint64 used = width; // the device pixels the bars take, centred in the width
     const auto barHeight = [&](double value, double tallest) {
         return qint64(std::lround(value / tallest * double(height)));
     };
