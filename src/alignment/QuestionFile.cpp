@@ -1,6 +1,7 @@
 #include "alignment/QuestionFile.h"
 
 #include "shell/NumericText.h"
+#include "shell/mdlDeclars.h"
 #include "shell/modIni.h"
 
 #include <QDir>
@@ -11,14 +12,15 @@
 
 namespace tamberlyn {
 
-namespace {
-const QString kHead = QStringLiteral("HEAD");
-const QString kItems = QStringLiteral("items");
-const QString kQuestion = QStringLiteral("question");
+using namespace questionFile;
 
-QString TextKey(int j) { return QStringLiteral("ansvertext_%1").arg(j); }
-QString ValueKey(int j) { return QStringLiteral("ansvervalue_%1").arg(j); }
-} // namespace
+QString questionFile::AnswerTextKey(int j) { return QStringLiteral("ansvertext_%1").arg(j); }
+QString questionFile::AnswerValueKey(int j) { return QStringLiteral("ansvervalue_%1").arg(j); }
+
+QString ShippedQuestionFile()
+{
+    return ProgramFolder() + QStringLiteral("/questions.ini");
+}
 
 QStringList EditorEntries()
 {
@@ -43,7 +45,12 @@ QString CodeOfEntry(const QString &entry)
 
 QString QuestionSection(qint32 n)
 {
-    return QStringLiteral("QUESTION_%1").arg(n, 3, 10, QLatin1Char('0'));
+    return kSectionPrefix + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+qint32 QuestionNumberOf(QStringView section)
+{
+    return SectionNumber(section, kSectionPrefix, 3);
 }
 
 void ReadQuestionFile(const QString &file, QuestionTable &table)
@@ -54,8 +61,8 @@ void ReadQuestionFile(const QString &file, QuestionTable &table)
         QuestionRecord &slot = table.Slot(n);
         slot.Question = ReadIni(section, kQuestion, file);
         for (int j = 1; j <= 4; ++j) {
-            slot.Answer(j).Text = ReadIni(section, TextKey(j), file);
-            slot.Answer(j).Value = ReadIni(section, ValueKey(j), file);
+            slot.Answer(j).Text = ReadIni(section, AnswerTextKey(j), file);
+            slot.Answer(j).Value = ReadIni(section, AnswerValueKey(j), file);
         }
     }
 }
@@ -70,8 +77,8 @@ bool WriteQuestionFile(const QString &file, const QuestionTable &table, QString 
         const QuestionRecord &slot = table.Slot(n);
         batch.Write(section, kQuestion, slot.Question);
         for (int j = 1; j <= 4; ++j) {
-            batch.Write(section, TextKey(j), slot.Answer(j).Text);
-            batch.Write(section, ValueKey(j), slot.Answer(j).Value);
+            batch.Write(section, AnswerTextKey(j), slot.Answer(j).Text);
+            batch.Write(section, AnswerValueKey(j), slot.Answer(j).Value);
         }
     }
     const bool ok = batch.Commit();

@@ -59,8 +59,28 @@ int EntryPosition(const QString &value);
 // The code an entry stands for: its first three characters without the spaces around them.
 QString CodeOfEntry(const QString &entry);
 
+// The meter's question file, the one the editor starts with; MapProfilePath puts it in place.
+inline const QString kQuestionFile = QStringLiteral("c:\\questions.ini");
+// The questionnaire that ships beside the program, the user's first question file.
+QString ShippedQuestionFile();
+
+// The names of the file's layout: "items" of "HEAD" counts the questions; each question's
+// section holds "question" and the four answers' texts and codes.
+namespace questionFile {
+inline const QString kHead = QStringLiteral("HEAD");
+inline const QString kItems = QStringLiteral("items");
+inline const QString kQuestion = QStringLiteral("question");
+inline const QString kSectionPrefix = QStringLiteral("QUESTION_");
+// "ansvertext_1" ... "ansvertext_4", "ansvervalue_1" ... "ansvervalue_4".
+QString AnswerTextKey(int j);
+QString AnswerValueKey(int j);
+} // namespace questionFile
+
 // "QUESTION_001" ... "QUESTION_100".
 QString QuestionSection(qint32 n);
+// The n whose QuestionSection(n) a section name is, letter case aside ("question_007" is 7); 0
+// for any other name ("QUESTION_7" and "QUESTION_0007" name no question that the reader reads).
+qint32 QuestionNumberOf(QStringView section);
 
 // Loads "items" questions of the file into the table; slots above the new Count are left as
 // they were. An "items" above 100 reads the first 100 questions; one below 1 reads none.

@@ -20,17 +20,6 @@ constexpr int kWidth = 534;
 constexpr int kHeight = 424;
 constexpr int kColumn = 292; // width of the question column
 
-SkinnedWindowConfig MeterConfig()
-{
-    SkinnedWindowConfig c;
-    c.caption = QStringLiteral("Tamberlyn Alingment meter");
-    c.title = QStringLiteral("Tamberlyn Alingment meter");
-    c.theme = QStringLiteral("theme2.wav");
-    c.width = kWidth;
-    c.fullHeight = kHeight;
-    return c;
-}
-
 // Puts an answer into its label so that it shows whole where it can: in a smaller font when it
 // needs more than two lines, cut with an ellipsis when even that does not hold it, the whole
 // answer then in the tooltip. The answer's own ampersands show as they are.
@@ -77,7 +66,16 @@ void PaintOnDarkBlue(QWidget *w)
 }
 } // namespace
 
-frmAling::frmAling(QWidget *parent) : SkinnedWindow(MeterConfig(), parent)
+frmAling::frmAling(QWidget *parent)
+    : SkinnedWindow({.caption = QStringLiteral("Tamberlyn Alingment meter"),
+                     .title = QStringLiteral("Tamberlyn Alingment meter"),
+                     .theme = QStringLiteral("theme2.wav"),
+                     .backgroundHint = {}, // the meter has none of the three hints
+                     .instructionHint = {},
+                     .statusHint = {},
+                     .width = kWidth,
+                     .fullHeight = kHeight},
+                    parent)
 {
     CreateQuestionBox();
     CreateAnswers();
@@ -164,45 +162,41 @@ void frmAling::CreateDecoration()
 
 void frmAling::LoadAfter()
 {
-    InstallDefaultQuestionFile(ProgramFolder() + QStringLiteral("/questions.ini"), kQuestionFile);
-    ReadQuestionFile(kQuestionFile, questionnaire_);
+    InstallDefaultQuestionFile(ShippedQuestionFile(), kQuestionFile);
+    ReadQuestionFile(kQuestionFile, walk_.Table());
     ShowQuestion(1);
-    current_ = 1;
-    finished_ = false;
+    walk_.Restart();
 }
 
 void frmAling::ShowQuestion(qint32 n)
 {
-    const QuestionRecord &slot = questionnaire_.Slot(n);
-    txtQuestion_->setPlainText(QStringLiteral("%1 of %2\r\n").arg(n).arg(questionnaire_.Count) + slot.Question);
+    const QuestionRecord &slot = walk_.Table().Slot(n);
+    txtQuestion_->setPlainText(QuestionText(walk_.Table(), n));
     for (int i = 1; i <= 4; ++i) {
         LabelButton *label = lblInput_.value(i);
-        SetAnswerCaption(label, QStringLiteral("&%1.) ").arg(i), slot.Answer(i).Text);
-        label->setAccessibleName(QStringLiteral("%1.) ").arg(i) + slot.Answer(i).Text);
+        SetAnswerCaption(label, u'&' + AnswerHead(i), slot.Answer(i).Text);
+        label->setAccessibleName(AnswerHead(i) + slot.Answer(i).Text);
     }
 }
 
 void frmAling::lblInput_Click(int index)
 {
     // A questionnaire without questions has nothing to answer.
-    if (finished_ || questionnaire_.Count < 1)
+    if (!walk_.TakesAnswers())
         return;
     PlayWave(QStringLiteral("click.wav"));
-    if (!ScoreAnswer(AlignmentScores_, questionnaire_.Slot(current_).Answer(index).Value))
+    if (!walk_.Score(index))
         ShowMessage(this, QStringLiteral("error"));
     DrawAlignment();
-    if (current_ >= questionnaire_.Count) {
-        finished_ = true;
-    } else {
-        ++current_;
-        ShowQuestion(current_);
-    }
+    walk_.Next();
+    if (!walk_.IsFinished())
+        ShowQuestion(walk_.Current());
 }
 
 void frmAling::lblInput_MouseDown(int index)
 {
     // Once nothing is left to answer the labels no longer react, not even with the pressed look.
-    if (!finished_ && questionnaire_.Count >= 1)
+    if (walk_.TakesAnswers())
         lblInput_.value(index)->SetPressedLook(true);
 }
 
@@ -226,7 +220,7 @@ void frmAling::Command1_Click()
 
 void frmAling::DrawAlignment()
 {
-    const AlignmentDrawing drawing = tamberlyn::DrawAlignment(AlignmentScores_);
+    const AlignmentDrawing drawing = tamberlyn::DrawAlignment(walk_.Scores());
     picOutPut_->Execute(drawing.steps);
     label6_->setText(CaptionToRichText(drawing.caption));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "alignment/Alignment.h"
-#include "alignment/QuestionFile.h"
+#include "alignment/QuestionWalk.h"
 #include "shell/SkinnedWindow.h"
 
 #include <QMap>
@@ -21,8 +20,6 @@ class LabelButton;
 class frmAling : public SkinnedWindow {
     Q_OBJECT
 public:
-    static inline const QString kQuestionFile = QStringLiteral("c:\\questions.ini");
-
     explicit frmAling(QWidget *parent = nullptr);
 
     void ShowQuestion(qint32 n);
@@ -33,9 +30,9 @@ public:
     void Command1_Click();
     void DrawAlignment();
 
-    const AlignmentScores &Scores() const { return AlignmentScores_; }
-    qint32 CurrentQuestion() const { return current_; }
-    bool IsFinished() const { return finished_; }
+    const AlignmentScores &Scores() const { return walk_.Scores(); }
+    qint32 CurrentQuestion() const { return walk_.Current(); }
+    bool IsFinished() const { return walk_.IsFinished(); }
 
 protected:
     void LoadAfter() override;
@@ -46,10 +43,8 @@ private:
     void CreateResult();
     void CreateDecoration();
 
-    QuestionTable questionnaire_;
-    qint32 current_ = 1;
-    AlignmentScores AlignmentScores_;
-    bool finished_ = false;
+    // The questionnaire, the current question, the AlignmentScores and the finished flag.
+    QuestionnaireWalk walk_;
 
     QLabel *label1_ = nullptr;
     QPlainTextEdit *txtQuestion_ = nullptr;

@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <algorithm>
 
 namespace tamberlyn {
 
@@ -112,7 +111,7 @@ void frmEditQuestions::CreateNavigation()
 void frmEditQuestions::CreateFileRow()
 {
     const int y = 344;
-    txtFile_ = new QLineEdit(QStringLiteral("c:\\questions.ini"), this);
+    txtFile_ = new QLineEdit(kQuestionFile, this);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
     txtFile_->setGeometry(kMargin, y, 300, 28);
     AddPushButton(QStringLiteral("cmndNew"), QStringLiteral("&Clear"), &frmEditQuestions::cmndNew_Click)
@@ -149,7 +148,7 @@ void frmEditQuestions::Form_Load()
 
 void frmEditQuestions::DisplayQuestion(qint32 n)
 {
-    const QuestionRecord &slot = table_.Slot(n);
+    const QuestionRecord &slot = navigation_.Table().Slot(n);
     displaying_ = true;
     for (int i = 1; i <= 4; ++i) {
         txtAnsver_.value(i)->setText(slot.Answer(i).Text);
@@ -159,7 +158,7 @@ void frmEditQuestions::DisplayQuestion(qint32 n)
     }
     txtQuestion_->setPlainText(slot.Question);
     displaying_ = false;
-    lblNumber_->setText(QStringLiteral("%1/%2").arg(n).arg(table_.Count));
+    lblNumber_->setText(QStringLiteral("%1/%2").arg(n).arg(navigation_.Table().Count));
 }
 
 void frmEditQuestions::txtQuestion_Change()
@@ -181,73 +180,55 @@ void frmEditQuestions::cmbAling_Validate(int index)
 
 void frmEditQuestions::cmndFirst_Click()
 {
-    current_ = 1;
-    DisplayQuestion(current_);
+    DisplayQuestion(navigation_.First());
 }
 
 void frmEditQuestions::cmndPrev_Click()
 {
-    current_ = std::max(current_ - 1, 1);
-    DisplayQuestion(current_);
+    DisplayQuestion(navigation_.Previous());
 }
 
 void frmEditQuestions::cmndNext_Click()
 {
-    current_ = std::min(current_ + 1, table_.Count);
-    DisplayQuestion(current_);
+    DisplayQuestion(navigation_.Next());
 }
 
 void frmEditQuestions::cmndLast_Click()
 {
-    current_ = table_.Count;
-    DisplayQuestion(current_);
+    DisplayQuestion(navigation_.Last());
 }
 
 void frmEditQuestions::cmndAdd_Click()
 {
-    table_.Count = std::min(table_.Count + 1, QuestionTable::kSlotCount);
-    current_ = table_.Count;
-    DisplayQuestion(current_);
+    DisplayQuestion(navigation_.Add());
 }
 
 void frmEditQuestions::cmndDel_Click()
 {
-    table_.Count = std::max(table_.Count - 1, 1);
-    current_ = table_.Count;
-    DisplayQuestion(current_);
+    DisplayQuestion(navigation_.Delete());
 }
 
 void frmEditQuestions::cmndNew_Click()
 {
-    for (qint32 n = 1; n <= table_.Count; ++n)
-        table_.Slot(n) = QuestionRecord();
-    table_.Count = 1;
-    current_ = 1;
-    DisplayQuestion(1);
+    DisplayQuestion(navigation_.Clear());
 }
 
 void frmEditQuestions::cmndOpen_Click()
 {
-    ReadQuestionFile(txtFile_->text(), table_);
-    // A file without questions opens as one empty question, as a new questionnaire starts.
-    if (table_.Count < 1) {
-        table_.Count = 1;
-        table_.Slot(1) = QuestionRecord();
-    }
-    current_ = 1;
-    DisplayQuestion(1);
+    ReadQuestionFile(txtFile_->text(), navigation_.Table());
+    DisplayQuestion(navigation_.Opened());
 }
 
 void frmEditQuestions::cmndSave_Click()
 {
     QString why;
-    if (!WriteQuestionFile(txtFile_->text(), table_, &why))
+    if (!WriteQuestionFile(txtFile_->text(), navigation_.Table(), &why))
         ShowMessage(this, QStringLiteral("The file \"%1\" could not be saved: %2").arg(txtFile_->text(), why));
 }
 
 void frmEditQuestions::closeEvent(QCloseEvent *event)
 {
-    WindowInstances::Forget(staticMetaObject.className());
+    WindowInstances::Forget<frmEditQuestions>();
     QWidget::closeEvent(event);
 }
 

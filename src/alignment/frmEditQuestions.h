@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alignment/QuestionFile.h"
+#include "alignment/QuestionWalk.h"
 
 #include <QMap>
 #include <QWidget>
@@ -36,8 +36,8 @@ public:
     void cmndOpen_Click();
     void cmndSave_Click();
 
-    const QuestionTable &Table() const { return table_; }
-    qint32 CurrentNumber() const { return current_; }
+    const QuestionTable &Table() const { return navigation_.Table(); }
+    qint32 CurrentNumber() const { return navigation_.Current(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -50,10 +50,10 @@ private:
     void CreateFileRow();
     void SetFocusOrder();
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)());
-    QuestionRecord &CurrentSlot() { return table_.Slot(current_); }
+    QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
 
-    QuestionTable table_;
-    qint32 current_ = 1;
+    // The table and the current number.
+    EditorNavigation navigation_;
     // Set while DisplayQuestion fills the boxes, whose texts are the slot's already.
     bool displaying_ = false;
 

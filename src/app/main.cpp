@@ -1,7 +1,7 @@
 #include "shell/Controls.h"
 #include "shell/Artwork.h"
 #include "shell/QtSoundService.h"
-#include "shell/RegisterWindows.h"
+#include "shell/WindowKinds.h"
 #include "shell/WindowInstances.h"
 #include "shell/frmMain.h"
 #include "shell/mdlDeclars.h"

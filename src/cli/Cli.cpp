@@ -2,8 +2,10 @@
 
 #include "alignment/Alignment.h"
 #include "alignment/QuestionFile.h"
+#include "alignment/QuestionWalk.h"
 #include "cli/DataCheck.h"
 #include "cli/DistributionOutput.h"
+#include "cli/TerminalText.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceRoll.h"
 #include "dice/RangeToDice.h"
@@ -35,29 +37,37 @@ const QString kProgram = QStringLiteral("tamberlyn-cli");
 constexpr int kUsageError = 2;
 constexpr qint32 kMostWeapons = 10000;
 
+// Every usage error reads alike: who speaks ("tamberlyn-cli" or "tamberlyn-cli roll"), what is
+// wrong, the usage line, and where to read more.
+int UsageError(QTextStream &err, const QString &who, const QString &message, const QString &usage)
+{
+    err << who << ": " << Visible(message) << '\n'
+        << usage << '\n'
+        << QStringLiteral("Run '%1 --help' for more.").arg(who) << '\n';
+    return kUsageError;
+}
+
+const QString kProgramUsage = QStringLiteral("Usage: %1 COMMAND [options] [arguments]").arg(kProgram);
+
 // What every command works with.
 struct Context {
     QTextStream &out;
     QTextStream &err;
     QTextStream &in;
     QCommandLineParser &parser;
+    QString command;
     QStringList positional; // with negative numbers given back (see HideNegativeNumbers)
     QString usage;          // the command's usage line
 
-    // A usage error: what is wrong, what is expected, where to read more.
-    int Usage(const QString &message) const
-    {
-        err << kProgram << ": " << message << '\n' << usage << '\n'
-            << QStringLiteral("Run '%1 --help' for more.").arg(usage.section(u' ', 1, 2)) << '\n';
-        return kUsageError;
-    }
+    int Usage(const QString &message) const { return UsageError(err, kProgram + u' ' + command, message, usage); }
     int Fail(const QString &message) const
     {
-        err << kProgram << ": " << message << '\n';
+        err << kProgram << ' ' << command << ": " << Visible(message) << '\n';
         return 1;
     }
-    // The windows' texts end lines with CR LF; a terminal wants LF.
-    void Print(QString text) const { out << text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n'; }
+    // The windows' texts end lines with CR LF; a terminal wants LF. Texts from data files may hold
+    // control characters, which are shown, not sent (see TerminalText.h).
+    void Print(QString text) const { out << Visible(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) << '\n'; }
     void PrintJson(QJsonObject object, const QString &text) const
     {
         object.insert(QStringLiteral("text"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -91,12 +101,22 @@ int Roll(Context &c)
 {
     if (c.positional.isEmpty())
         return c.Usage(QStringLiteral("roll needs dice to roll, such as 3D6+2"));
-    // "3D8 -3" and "3D8" "-3" read alike: the parts are joined.
-    const QString expr = c.positional.join(QString());
+    // "3D8 -3", "3D8" "-3" and "3D8" "-" "3" read alike: parts are joined at a sign. Any other
+    // argument is stray ("3d6 extra", "3d6 1"), not glued to the dice.
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d*)\\s*[dD]\\s*(\\d+)\\s*(?:([+-])\\s*(\\d+))?\\s*$"));
+    const auto isSign = [](QChar ch) { return ch == u'+' || ch == u'-'; };
+    qsizetype parts = 1;
+    while (parts < c.positional.size()
+           && ((!c.positional[parts].isEmpty() && isSign(c.positional[parts].front()))
+               || (!c.positional[parts - 1].isEmpty() && isSign(c.positional[parts - 1].back()))))
+        ++parts;
+    const QString expr = c.positional.first(parts).join(QString());
     const auto m = re.match(expr);
     if (!m.hasMatch())
         return c.Usage(QStringLiteral("\"%1\" is no dice expression; expected nDs+b such as 3D6+2, 2d4-3, 1d6 or d20").arg(expr));
+    if (parts < c.positional.size())
+        return c.Usage(QStringLiteral("unexpected argument \"%1\" after the dice \"%2\"")
+                           .arg(c.positional[parts], c.positional.first(parts).join(u' ')));
     // The boxes hold three digits: larger numbers are refused here rather than held at 999.
     const auto tooLarge = [](const QString &digits) {
         QString d = digits;
@@ -128,9 +148,9 @@ int Roll(Context &c)
     c.PrintJson({{QStringLiteral("dice"), roll.n},
                  {QStringLiteral("sides"), roll.s},
                  {QStringLiteral("bonus"), roll.b},
-                 {QStringLiteral("lowest"), roll.n + roll.b},
-                 {QStringLiteral("highest"), roll.n * roll.s + roll.b},
-                 {QStringLiteral("average"), (double(roll.n) + double(roll.n) * roll.s) / 2 + roll.b},
+                 {QStringLiteral("lowest"), LowestTotal(roll)},
+                 {QStringLiteral("highest"), HighestTotal(roll)},
+                 {QStringLiteral("average"), DoubledAverage(roll) / 2.0},
                  {QStringLiteral("roll"), draw},
                  {QStringLiteral("result"), draw + roll.b}},
                 text);
@@ -158,32 +178,51 @@ std::optional<int> ReadRange(const Context &c, qint32 &low, qint32 &high)
     return std::nullopt;
 }
 
+// Why a range has no dice, or nothing when it has (a range of one value is that value).
+std::optional<QString> NoDice(qint32 low, qint32 high)
+{
+    if (high < low)
+        return QStringLiteral("HIGH %1 is below LOW %2: no dice").arg(high).arg(low);
+    if (high > low && !FindDiceNotation(low, high))
+        return QStringLiteral("no dice give every total from %1 to %2").arg(low).arg(high);
+    return std::nullopt;
+}
+
+// The texts stay as the windows show them ("Err1", "Err2", an empty notation); the status and
+// the message on the error stream tell a script that they are no dice.
 int Reverse(Context &c)
 {
     qint32 low = 0, high = 0;
     if (const auto status = ReadRange(c, low, high))
         return *status;
     if (c.parser.isSet(AllOption().names().constFirst())) {
+        // Any range of two or more values has dice of two sides; only a reversed one has none.
         const QString all = EveryNotationText(low, high);
-        c.Json() ? c.PrintJson(EveryNotationJson(low, high), all) : c.Print(all);
-        return 0;
+        const std::optional<QString> reversed = high < low ? NoDice(low, high) : std::nullopt;
+        QJsonObject o = EveryNotationJson(low, high);
+        if (reversed)
+            o.insert(QStringLiteral("error"), *reversed);
+        c.Json() ? c.PrintJson(o, all) : c.Print(all);
+        return reversed ? c.Fail(*reversed) : 0;
     }
     const QString text = FindDiceText(low, high);
+    const std::optional<QString> noDice = NoDice(low, high);
     if (!c.Json()) {
         c.Print(text);
-        return 0;
-    }
-    QJsonObject o{{QStringLiteral("low"), low}, {QStringLiteral("high"), high}};
-    if (low < high) {
-        if (const auto d = FindDiceNotation(low, high)) {
+    } else {
+        QJsonObject o{{QStringLiteral("low"), low}, {QStringLiteral("high"), high}};
+        if (noDice) {
+            o.insert(QStringLiteral("error"), *noDice);
+        } else if (low < high) {
+            const auto d = FindDiceNotation(low, high);
             o.insert(QStringLiteral("dice"), d->n);
             o.insert(QStringLiteral("sides"), d->s);
             o.insert(QStringLiteral("bonus"), d->b);
             o.insert(QStringLiteral("notation"), RangeToDice(low, high));
         }
+        c.PrintJson(o, text);
     }
-    c.PrintJson(o, text);
-    return 0;
+    return noDice ? c.Fail(*noDice) : 0;
 }
 
 int Dice(Context &c)
@@ -192,7 +231,8 @@ int Dice(Context &c)
     if (const auto status = ReadRange(c, low, high))
         return *status;
     c.Print(RangeToDice(low, high));
-    return 0;
+    const std::optional<QString> noDice = NoDice(low, high);
+    return noDice ? c.Fail(*noDice) : 0;
 }
 
 // --- stats ------------------------------------------------------------------------------------
@@ -235,10 +275,10 @@ int Stats(Context &c)
         return c.Usage(kBadSeed);
     qint32 sex = 0, race = 0, charClass = 0;
     if (random) {
-        // The generator's Randomize draws in this order.
-        sex = RandomBetween(0, 1);
-        race = RandomBetween(0, 6);
-        charClass = RandomBetween(0, 9);
+        const StatSelection pick = RandomSelection();
+        sex = pick.sex;
+        race = pick.race;
+        charClass = pick.charClass;
     } else {
         const auto s = ListPosition(SexNames, c.positional[0]);
         const auto r = ListPosition(RaceNames, c.positional[1]);
@@ -361,16 +401,15 @@ int Weapon(Context &c)
 // The meter's own file when the user has one, else the questionnaire shipped with the program.
 QString DefaultQuestionFile()
 {
-    const QString own = MapProfilePath(QStringLiteral("c:\\questions.ini"));
-    return QFileInfo::exists(own) ? own : ProgramFolder() + QStringLiteral("/questions.ini");
+    const QString own = MapProfilePath(kQuestionFile);
+    return QFileInfo::exists(own) ? own : ShippedQuestionFile();
 }
 
-void PrintQuestion(const Context &c, const QuestionTable &table, qint32 n)
+void PrintQuestion(const Context &c, const QuestionnaireWalk &walk)
 {
-    const QuestionRecord &q = table.Slot(n);
-    QString text = QStringLiteral("%1 of %2\r\n").arg(n).arg(table.Count) + q.Question;
+    QString text = QuestionText(walk.Table(), walk.Current());
     for (int j = 1; j <= 4; ++j)
-        text += QStringLiteral("\r\n%1.) ").arg(j) + q.Answer(j).Text;
+        text += QStringLiteral("\r\n") + AnswerHead(j) + walk.CurrentQuestion().Answer(j).Text;
     c.Print(text);
 }
 
@@ -408,20 +447,22 @@ int Align(Context &c)
     const QString path = MapProfilePath(file);
     if (!QFileInfo(path).isFile())
         return c.Fail(QStringLiteral("no question file \"%1\"").arg(QDir::toNativeSeparators(path)));
-    QuestionTable table;
-    ReadQuestionFile(file, table);
-    if (table.Count < 1)
+    QuestionnaireWalk walk;
+    ReadQuestionFile(file, walk.Table());
+    walk.Restart();
+    const qint32 count = walk.Table().Count;
+    if (!walk.TakesAnswers())
         return c.Fail(QStringLiteral("\"%1\" holds no questions to ask").arg(QDir::toNativeSeparators(path)));
-    if (given && answers.size() != table.Count)
-        return c.Usage(QStringLiteral("the questionnaire has %1 questions, --answers gives %2").arg(table.Count).arg(answers.size()));
+    if (given && answers.size() != count)
+        return c.Usage(QStringLiteral("the questionnaire has %1 questions, --answers gives %2").arg(count).arg(answers.size()));
 
-    AlignmentScores scores;
-    for (qint32 n = 1; n <= table.Count; ++n) {
+    while (walk.TakesAnswers()) {
+        const qint32 n = walk.Current();
         int answer = 0;
         if (given) {
             answer = answers[n - 1];
         } else {
-            PrintQuestion(c, table, n);
+            PrintQuestion(c, walk);
             answer = AskAnswer(c);
             if (answer == 0) {
                 c.out << '\n';
@@ -429,13 +470,15 @@ int Align(Context &c)
             }
             c.out << '\n';
         }
-        const QString &code = table.Slot(n).Answer(answer).Value;
         // The meter says "error" and goes on; so does this.
-        if (!ScoreAnswer(scores, code))
-            c.err << kProgram << QStringLiteral(": error: question %1, answer %2 has the code \"%3\", which counts for nothing")
-                                     .arg(n).arg(answer).arg(code)
+        if (!walk.Score(answer))
+            c.err << kProgram << ' ' << c.command
+                  << Visible(QStringLiteral(": error: question %1, answer %2 has the code \"%3\", which counts for nothing")
+                                 .arg(n).arg(answer).arg(Excerpt(walk.CurrentQuestion().Answer(answer).Value)))
                   << '\n';
+        walk.Next();
     }
+    const AlignmentScores &scores = walk.Scores();
     c.out << QStringLiteral("Result : ") << AlignmentName(scores) << '\n'
           << QStringLiteral("Good: %1\nEvil: %2\nLaw: %3\nChaos: %4").arg(scores.Good).arg(scores.Evil).arg(scores.Law).arg(scores.Chaos)
           << '\n';
@@ -453,9 +496,10 @@ int Check(Context &c)
         const QList<DataProblem> problems = CheckDataPath(arg);
         for (const DataProblem &p : std::as_const(problems))
             c.out << ProblemLine(p) << '\n';
-        const bool fileClean = problems.isEmpty();
+        const bool fileClean =
+            std::all_of(problems.begin(), problems.end(), [](const DataProblem &p) { return p.note; });
         if (fileClean)
-            c.out << arg << QStringLiteral(": OK") << '\n';
+            c.out << Visible(arg) << QStringLiteral(": OK") << '\n';
         clean = clean && fileClean;
     }
     return clean ? 0 : 1;
@@ -463,15 +507,24 @@ int Check(Context &c)
 
 // --- the commands -----------------------------------------------------------------------------
 
+struct Positional {
+    QString name;
+    QString description;
+    QString syntax; // for the help's usage line, when other than the name
+};
+
 struct Command {
     QString name;
     QString arguments; // for the usage line
     QString summary;
     QString brief; // for the program's list of commands
-    std::function<void(QCommandLineParser &)> options;
+    QList<Positional> positionals;
+    QList<QCommandLineOption> options;
     std::function<int(Context &)> run;
     bool negativeNumbers = false; // positional arguments such as "-3" are numbers, not options
 };
+
+const QString kNoDiceStatus = QStringLiteral("Exits with 1 when no dice give the range (\"Err1\", \"Err2\"%1).");
 
 const std::vector<Command> &Commands()
 {
@@ -479,100 +532,111 @@ const std::vector<Command> &Commands()
         {QStringLiteral("roll"), QStringLiteral("EXPR"),
          QStringLiteral("Rolls dice given as nDs+b (3D6+2, 2d4-3, 1d6, d20) and prints the dice roller's text."),
          QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20; --distribution charts them"),
-         [](QCommandLineParser &p) {
-             p.addPositionalArgument(QStringLiteral("EXPR"), QStringLiteral("n dice of s sides plus or minus bonus b, each at most 999."));
-             p.addOptions({kSeed, kJson, DistributionOption()});
-         },
+         {{QStringLiteral("EXPR"), QStringLiteral("n dice of s sides plus or minus bonus b, each at most 999."), {}}},
+         {kSeed, kJson, DistributionOption()},
          Roll, true},
         {QStringLiteral("reverse"), QStringLiteral("LOW HIGH"),
-         QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line."),
+         QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line.\n")
+             + kNoDiceStatus.arg(QStringLiteral("; the JSON then has an \"error\"")),
          QStringLiteral("Dice whose totals run from LOW to HIGH; --all lists every one"),
-         [](QCommandLineParser &p) {
-             p.addPositionalArgument(QStringLiteral("LOW"), QStringLiteral("The lowest total."));
-             p.addPositionalArgument(QStringLiteral("HIGH"), QStringLiteral("The highest total."));
-             p.addOptions({kJson, AllOption()});
-         },
+         {{QStringLiteral("LOW"), QStringLiteral("The lowest total."), {}},
+          {QStringLiteral("HIGH"), QStringLiteral("The highest total."), {}}},
+         {kJson, AllOption()},
          Reverse, true},
         {QStringLiteral("dice"), QStringLiteral("LOW HIGH"),
          QStringLiteral("Prints the dice notation for LOW to HIGH alone, as the weapon description writes it "
-                        "(an empty line when there is none)."),
+                        "(an empty line when there is none).\n")
+             + kNoDiceStatus.arg(QStringLiteral(", the empty line")),
          QStringLiteral("The dice notation alone"),
-         [](QCommandLineParser &p) {
-             p.addPositionalArgument(QStringLiteral("LOW"), QStringLiteral("The lowest total."));
-             p.addPositionalArgument(QStringLiteral("HIGH"), QStringLiteral("The highest total."));
-         },
+         {{QStringLiteral("LOW"), QStringLiteral("The lowest total."), {}},
+          {QStringLiteral("HIGH"), QStringLiteral("The highest total."), {}}},
+         {},
          Dice, true},
         {QStringLiteral("stats"), QStringLiteral("SEX RACE CLASS"),
          QStringLiteral("Prints the stats range generator's ranges for a sex, race and class.\n"
                         "Sexes: %1\nRaces: %2\nClasses: %3")
              .arg(OneOf(SexNames), OneOf(RaceNames), OneOf(ClassNames)),
          QStringLiteral("Stat ranges; --values draws the stats"),
-         [](QCommandLineParser &p) {
-             p.addPositionalArgument(QStringLiteral("SEX"), QStringLiteral("Male or Female (any letter case)."));
-             p.addPositionalArgument(QStringLiteral("RACE"), QStringLiteral("One of the races."));
-             p.addPositionalArgument(QStringLiteral("CLASS"), QStringLiteral("One of the classes."));
-             p.addOption({QStringLiteral("values"), QStringLiteral("Adds one draw of the secondary stats and the points left.")});
-             p.addOption({QStringLiteral("random"), QStringLiteral("Picks sex, race and class at random.")});
-             p.addOptions({kSeed, kJson});
-         },
+         {{QStringLiteral("SEX"), QStringLiteral("Male or Female (any letter case)."), {}},
+          {QStringLiteral("RACE"), QStringLiteral("One of the races."), {}},
+          {QStringLiteral("CLASS"), QStringLiteral("One of the classes."), {}}},
+         {{QStringLiteral("values"), QStringLiteral("Adds one draw of the secondary stats and the points left.")},
+          {QStringLiteral("random"), QStringLiteral("Picks sex, race and class at random.")},
+          kSeed, kJson},
          Stats},
         {QStringLiteral("weapon"), QString(), QStringLiteral("Prints random weapons, described as the weapon generator does."),
          QStringLiteral("Random weapons"),
-         [](QCommandLineParser &p) {
-             p.addOption({QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
-                          QStringLiteral("N")});
-             p.addOption({QStringLiteral("data"),
-                          QStringLiteral("The folder with weapon.ini, quality.ini, buc.ini and metal.ini "
-                                         "(default: the program's folder)."),
-                          QStringLiteral("DIR")});
-             p.addOptions({kSeed, kJson});
-         },
+         {},
+         {{QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
+           QStringLiteral("N")},
+          {QStringLiteral("data"),
+           QStringLiteral("The folder with weapon.ini, quality.ini, buc.ini and metal.ini "
+                          "(default: the program's folder)."),
+           QStringLiteral("DIR")},
+          kSeed, kJson},
          Weapon},
         {QStringLiteral("align"), QStringLiteral("[FILE]"),
          QStringLiteral("Asks the alignment questionnaire on the terminal, or takes the answers given, and prints the "
                         "alignment and the four scores."),
          QStringLiteral("The alignment questionnaire"),
-         [](QCommandLineParser &p) {
-             p.addPositionalArgument(QStringLiteral("FILE"),
-                                     QStringLiteral("The question file (default: the alignment meter's, else the one "
-                                                    "shipped with the program)."),
-                                     QStringLiteral("[FILE]"));
-             p.addOption({QStringLiteral("answers"), QStringLiteral("One answer (1 to 4) per question, separated by commas."),
-                          QStringLiteral("LIST")});
-         },
+         {{QStringLiteral("FILE"),
+           QStringLiteral("The question file (default: the alignment meter's, else the one shipped with the program)."),
+           QStringLiteral("[FILE]")}},
+         {{QStringLiteral("answers"), QStringLiteral("One answer (1 to 4) per question, separated by commas."),
+           QStringLiteral("LIST")}},
          Align},
         {QStringLiteral("check"), QStringLiteral("PATH..."),
          QStringLiteral("Checks question files and weapon data folders and lists every problem with file, section and "
-                        "key. Exits with 1 when it found a problem, 0 when all is clean."),
+                        "key, and notes on what the program reads other than it may seem. Exits with 1 when it found "
+                        "a problem, 0 when there are none."),
          QStringLiteral("Finds problems in data files"),
-         [](QCommandLineParser &p) {
-             p.addPositionalArgument(QStringLiteral("PATH"),
-                                     QStringLiteral("A question file, a weapon data folder, or one of its four files."),
-                                     QStringLiteral("PATH..."));
-         },
+         {{QStringLiteral("PATH"), QStringLiteral("A question file, a weapon data folder, or one of its four files."),
+           QStringLiteral("PATH...")}},
+         {},
          Check},
     };
     return commands;
 }
 
+const Command *FindCommand(const QString &name)
+{
+    const auto &commands = Commands();
+    const auto it = std::find_if(commands.begin(), commands.end(), [&](const Command &c) { return c.name == name; });
+    return it == commands.end() ? nullptr : &*it;
+}
+
+QString CommandNames()
+{
+    QStringList names;
+    for (const Command &cmd : Commands())
+        names << cmd.name;
+    return names.join(QStringLiteral(", "));
+}
+
 QString ProgramHelp()
 {
-    QString text = QStringLiteral("Usage: %1 COMMAND [options] [arguments]\n\n"
-                                  "The Tamberlyn Utilities on the command line.\n\nCommands:\n")
-                       .arg(kProgram);
+    QString text = kProgramUsage + QStringLiteral("\n\nThe Tamberlyn Utilities on the command line.\n\nCommands:\n");
     for (const Command &cmd : Commands())
         text += QStringLiteral("  %1 %2\n").arg((cmd.name + u' ' + cmd.arguments).leftJustified(24, u' '), cmd.brief);
     text += QStringLiteral("\nOptions:\n  -h, --help     Shows this help.\n  -v, --version  Shows the version.\n\n"
-                           "Run '%1 COMMAND --help' for a command's arguments and options.\n"
-                           "Randomness is seeded from the clock unless --seed N is given.\n")
+                           "Run '%1 COMMAND --help' (or '%1 help COMMAND') for a command's arguments and options.\n"
+                           "Randomness is seeded from the clock unless --seed N is given.\n"
+                           "Control characters in texts from data files are shown as \\xHH.\n\n"
+                           "Exit status: 0 done; 1 the command failed, \"check\" found a problem, or a range has no dice "
+                           "(reverse, dice); 2 a usage error.\n")
                 .arg(kProgram);
     return text;
 }
 
 // Arguments such as "-3" would be read as options; they are hidden from the parser behind a mark
-// and given back in place among the positional arguments. An option's value stays as it is.
-QStringList HideNegativeNumbers(const QStringList &args, QStringList &hidden)
+// and given back in place among the positional arguments. The value of an option that takes one
+// stays as it is ("--seed -1").
+QStringList HideNegativeNumbers(const QStringList &args, const QList<QCommandLineOption> &options, QStringList &hidden)
 {
+    QStringList withValues;
+    for (const QCommandLineOption &o : options)
+        if (!o.valueName().isEmpty())
+            withValues << o.names();
     static const QRegularExpression negative(QStringLiteral("^-[0-9.]"));
     QStringList result;
     bool optionValue = false;
@@ -588,11 +652,28 @@ QStringList HideNegativeNumbers(const QStringList &args, QStringList &hidden)
         optionValue = false;
         if (!ended && a.startsWith(u'-') && !a.contains(u'=')) {
             const QString name = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
-            // An option that takes a value claims the next argument, "--seed -1" included.
-            optionValue = name == u"seed" || name == u"count" || name == u"data" || name == u"answers";
+            optionValue = withValues.contains(name);
         }
     }
     return result;
+}
+
+// The parser's complaint in this program's words: unknown options named as typed, the rest
+// without its capital and full stop, values in double quotes.
+QString ParseError(const QCommandLineParser &parser)
+{
+    QStringList unknown;
+    for (const QString &name : parser.unknownOptionNames())
+        unknown << QStringLiteral("\"%1%2\"").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    if (!unknown.isEmpty())
+        return (unknown.size() == 1 ? QStringLiteral("unknown option %1") : QStringLiteral("unknown options %1"))
+            .arg(unknown.join(QStringLiteral(", ")));
+    QString text = parser.errorText();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text.replace(u'\'', u'"');
 }
 
 int RunCommand(const Command &cmd, const QStringList &rest, QTextStream &out, QTextStream &err, QTextStream &in)
@@ -602,17 +683,19 @@ int RunCommand(const Command &cmd, const QStringList &rest, QTextStream &out, QT
     parser.setApplicationDescription(cmd.summary);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
     parser.addOption(help);
-    cmd.options(parser);
+    for (const Positional &p : cmd.positionals)
+        parser.addPositionalArgument(p.name, p.description, p.syntax);
+    parser.addOptions(cmd.options);
 
     const QString usage = QStringLiteral("Usage: %1 %2 [options]%3")
                               .arg(kProgram, cmd.name, cmd.arguments.isEmpty() ? QString() : u' ' + cmd.arguments);
     QStringList hidden;
     QStringList args = QStringList{kProgram + u' ' + cmd.name} + rest;
     if (cmd.negativeNumbers)
-        args = HideNegativeNumbers(args, hidden);
-    Context c{out, err, in, parser, {}, usage};
+        args = HideNegativeNumbers(args, cmd.options, hidden);
+    Context c{out, err, in, parser, cmd.name, {}, usage};
     if (!parser.parse(args))
-        return c.Usage(QStringLiteral("%1: %2").arg(cmd.name, parser.errorText()));
+        return c.Usage(ParseError(parser));
     if (parser.isSet(help)) {
         // The parser's own usage line names the program as started; ours names the command.
         QString text = parser.helpText();
@@ -626,6 +709,11 @@ int RunCommand(const Command &cmd, const QStringList &rest, QTextStream &out, QT
     }
     return cmd.run(c);
 }
+
+bool IsHelp(const QString &arg)
+{
+    return arg == u"-h" || arg == u"--help" || arg == u"help";
+}
 } // namespace
 
 int RunCli(const QStringList &args, QTextStream &out, QTextStream &err, QTextStream &in)
@@ -633,26 +721,27 @@ int RunCli(const QStringList &args, QTextStream &out, QTextStream &err, QTextStr
     const QString first = args.value(1);
     int code = 0;
     if (args.size() < 2) {
-        err << kProgram << QStringLiteral(": no command given") << '\n' << ProgramHelp();
-        code = kUsageError;
-    } else if (first == u"-h" || first == u"--help" || first == u"help") {
-        if (args.size() > 2)
-            return RunCli({args[0], args[2], QStringLiteral("--help")}, out, err, in);
-        out << ProgramHelp();
+        code = UsageError(err, kProgram, QStringLiteral("no command given"), kProgramUsage);
+    } else if (IsHelp(first)) {
+        // "help COMMAND" is that command's help; "help help", "--help --help" the program's.
+        const Command *cmd = args.size() > 2 ? FindCommand(args[2]) : nullptr;
+        if (args.size() > 3)
+            code = UsageError(err, kProgram, QStringLiteral("help takes one command at most, got \"%1\"")
+                                                 .arg(args.mid(2).join(u' ')), kProgramUsage);
+        else if (cmd != nullptr)
+            code = RunCommand(*cmd, {QStringLiteral("--help")}, out, err, in);
+        else if (args.size() > 2 && !IsHelp(args[2]))
+            code = UsageError(err, kProgram, QStringLiteral("unknown command \"%1\"; expected one of %2")
+                                                 .arg(args[2], CommandNames()), kProgramUsage);
+        else
+            out << ProgramHelp();
     } else if (first == u"-v" || first == u"--version") {
         out << kProgram << u' ' << QStringLiteral(TAMBERLYN_VERSION) << '\n';
+    } else if (const Command *cmd = FindCommand(first)) {
+        code = RunCommand(*cmd, args.mid(2), out, err, in);
     } else {
-        const auto &commands = Commands();
-        const auto it = std::find_if(commands.begin(), commands.end(), [&](const Command &c) { return c.name == first; });
-        if (it == commands.end()) {
-            err << kProgram << QStringLiteral(": unknown command \"%1\"; expected one of roll, reverse, dice, stats, "
-                                              "weapon, align, check\nRun '%2 --help' for more.")
-                                   .arg(first, kProgram)
-                << '\n';
-            code = kUsageError;
-        } else {
-            code = RunCommand(*it, args.mid(2), out, err, in);
-        }
+        code = UsageError(err, kProgram, QStringLiteral("unknown command \"%1\"; expected one of %2").arg(first, CommandNames()),
+                          kProgramUsage);
     }
     out.flush();
     err.flush();

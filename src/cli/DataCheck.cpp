@@ -1,6 +1,7 @@
 #include "cli/DataCheck.h"
 
 #include "alignment/QuestionFile.h"
+#include "cli/TerminalText.h"
 #include "shell/IniFile.h"
 #include "shell/modIni.h"
 #include "shell/NumericText.h"
@@ -9,11 +10,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,8 +20,6 @@
 namespace tamberlyn {
 
 namespace {
-// ReadIni hands out at most this many characters of a value.
-constexpr qsizetype kLongestText = 254;
 // Missing weapon sections listed one by one before the rest are summed up.
 constexpr int kListedMissing = 10;
 
@@ -54,6 +51,10 @@ public:
     {
         problems_.append({file_, section, key, message});
     }
+    void Note(const QString &section, const QString &key, const QString &message)
+    {
+        problems_.append({file_, section, key, message, true});
+    }
 
     // A section's presence, reported when it is missing.
     bool NeedSection(const QString &section)
@@ -75,11 +76,13 @@ public:
     std::optional<QString> Text(const QString &section, const QString &key)
     {
         auto value = Value(section, key);
-        if (value && value->size() > kLongestText)
+        // Counted as the reader cuts: it never splits a surrogate pair, so where the cut would
+        // fall inside one it keeps a character less.
+        if (value && CutIniValue(*value).size() < value->size())
             Report(section, key,
                    QStringLiteral("text of %1 characters; the program reads only the first %2")
-                       .arg(value->size())
-                       .arg(kLongestText));
+                       .arg(CharacterCount(*value))
+                       .arg(CharacterCount(CutIniValue(*value))));
         return value;
     }
 
@@ -89,12 +92,12 @@ public:
         if (!value)
             return std::nullopt;
         if (!IsWholeNumber(*value)) {
-            Report(section, key, QStringLiteral("\"%1\" is not a number").arg(*value));
+            Report(section, key, QStringLiteral("\"%1\" is not a number").arg(Excerpt(*value)));
             return std::nullopt;
         }
         const auto number = RoundHalfEven(LeadingNumber(*value).value);
         if (!number)
-            Report(section, key, QStringLiteral("%1 does not fit in 32 bits").arg(*value));
+            Report(section, key, QStringLiteral("%1 does not fit in 32 bits").arg(Excerpt(*value)));
         return number;
     }
 
@@ -106,36 +109,36 @@ private:
     QSet<QString> sections_;
 };
 
-// The numbers n for which the file holds a section named format(n).
-template <typename Format>
-std::set<qint32> NumberedSections(const FileCheck &check, const QString &prefix, Format format)
+// The numbers n for which the file holds the section numberOf reads as n.
+std::set<qint32> NumberedSections(const FileCheck &check, qint32 (*numberOf)(QStringView))
 {
-    static const QRegularExpression digits(QStringLiteral("^(\\d{1,10})$"));
     std::set<qint32> numbers;
-    for (const QString &name : check.Sections()) {
-        if (!name.startsWith(prefix.toCaseFolded()))
-            continue;
-        const auto match = digits.match(QStringView(name).sliced(prefix.size()));
-        if (!match.hasMatch())
-            continue;
-        const qint64 n = match.captured(1).toLongLong();
-        if (n >= 1 && n <= std::numeric_limits<qint32>::max() && format(qint32(n)).toCaseFolded() == name)
-            numbers.insert(qint32(n));
-    }
+    for (const QString &name : check.Sections())
+        if (const qint32 n = numberOf(name))
+            numbers.insert(n);
     return numbers;
 }
 
-// "items" of HEAD against the numbered sections present; the count, when it is a number.
-std::optional<qint32> CheckItems(FileCheck &check, const std::set<qint32> &present, const QString &what)
+enum class Beyond { Problem, Note };
+
+// "items" of HEAD against the numbered sections present; the count, when it is a number. More
+// sections than "items" are a note where the format's writer leaves them behind.
+std::optional<qint32> CheckItems(FileCheck &check, const QString &head, const QString &items,
+                                 const std::set<qint32> &present, const QString &what, Beyond beyond)
 {
-    const QString head = QStringLiteral("HEAD");
-    const QString items = QStringLiteral("items");
     if (!check.NeedSection(head))
         return std::nullopt;
     const auto count = check.Number(head, items);
-    if (count && qsizetype(*count) != qsizetype(present.size()))
-        check.Report(head, items,
-                     QStringLiteral("is %1 but the file holds %2 %3 sections").arg(*count).arg(present.size()).arg(what));
+    if (count && qsizetype(*count) != qsizetype(present.size())) {
+        const QString message =
+            QStringLiteral("is %1 but the file holds %2 %3 sections").arg(*count).arg(present.size()).arg(what);
+        if (beyond == Beyond::Note && qsizetype(present.size()) > qsizetype(*count))
+            check.Note(head, items,
+                       message + QStringLiteral("; those beyond %1 stay from a save of more questions and are not read")
+                                     .arg(qMax(*count, 0)));
+        else
+            check.Report(head, items, message);
+    }
     return count;
 }
 
@@ -144,13 +147,14 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
     FileCheck check(file, problems);
     if (!check.Readable())
         return;
-    const auto section = [](qint32 n) { return QStringLiteral("WEAPON%1").arg(n, 3, 10, QChar(u'0')); };
-    const std::set<qint32> present = NumberedSections(check, QStringLiteral("WEAPON"), section);
-    const auto count = CheckItems(check, present, QStringLiteral("weapon"));
+    const auto section = WeaponSection;
+    const std::set<qint32> present = NumberedSections(check, WeaponNumberOf);
+    const auto count =
+        CheckItems(check, weaponFile::kHead, weaponFile::kItems, present, QStringLiteral("weapon"), Beyond::Problem);
     if (!count)
         return;
     if (*count < 1)
-        check.Report(QStringLiteral("HEAD"), QStringLiteral("items"), QStringLiteral("is %1: no weapon to choose from").arg(*count));
+        check.Report(weaponFile::kHead, weaponFile::kItems, QStringLiteral("is %1: no weapon to choose from").arg(*count));
 
     // "items" may claim two billion weapons: the missing ones are counted, not walked one by one.
     const qint32 inRange = qint32(std::count_if(present.begin(), present.end(), [&](qint32 n) { return n <= *count; }));
@@ -169,7 +173,7 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
         if (n > *count)
             continue;
         const QString s = section(n);
-        check.Text(s, QStringLiteral("Name"));
+        check.Text(s, weaponFile::kName);
         std::map<QString, qint32> values;
         for (const QString &key : WeaponNumberKeys())
             if (const auto v = check.Number(s, key))
@@ -198,10 +202,10 @@ void CheckModifiers(const QString &file, int levels, QList<DataProblem> &problem
     if (!check.Readable())
         return;
     for (int n = 1; n <= levels; ++n) {
-        const QString s = QStringLiteral("LEVEL%1").arg(n);
+        const QString s = LevelSection(n);
         if (!check.NeedSection(s))
             continue;
-        check.Text(s, QStringLiteral("Name"));
+        check.Text(s, weaponFile::kName);
         for (const QString &key : ModifierPercentageKeys()) {
             const auto v = check.Number(s, key);
             if (v && *v <= 0)
@@ -221,7 +225,7 @@ QString ProblemLine(const DataProblem &p)
         line += QStringLiteral(" [%1]").arg(p.section);
     if (!p.key.isEmpty())
         line += u' ' + p.key + u':';
-    return line + u' ' + p.message;
+    return Visible(line + (p.note ? QStringLiteral(" note: ") : QStringLiteral(" ")) + p.message);
 }
 
 QList<DataProblem> CheckQuestionFile(const QString &file)
@@ -230,12 +234,12 @@ QList<DataProblem> CheckQuestionFile(const QString &file)
     FileCheck check(file, problems);
     if (!check.Readable())
         return problems;
-    const std::set<qint32> present = NumberedSections(check, QStringLiteral("QUESTION_"), QuestionSection);
-    const auto count = CheckItems(check, present, QStringLiteral("question"));
+    const QString &head = questionFile::kHead;
+    const QString &items = questionFile::kItems;
+    const std::set<qint32> present = NumberedSections(check, QuestionNumberOf);
+    const auto count = CheckItems(check, head, items, present, QStringLiteral("question"), Beyond::Note);
     if (!count)
         return problems;
-    const QString head = QStringLiteral("HEAD");
-    const QString items = QStringLiteral("items");
     if (*count > QuestionTable::kSlotCount)
         check.Report(head, items,
                      QStringLiteral("is %1, more than the %2 questions the meter holds").arg(*count).arg(QuestionTable::kSlotCount));
@@ -249,14 +253,14 @@ QList<DataProblem> CheckQuestionFile(const QString &file)
         const QString s = QuestionSection(n);
         if (!check.NeedSection(s))
             continue;
-        check.Text(s, QStringLiteral("question"));
+        check.Text(s, questionFile::kQuestion);
         for (int j = 1; j <= 4; ++j) {
-            check.Text(s, QStringLiteral("ansvertext_%1").arg(j));
-            const QString key = QStringLiteral("ansvervalue_%1").arg(j);
+            check.Text(s, questionFile::AnswerTextKey(j));
+            const QString key = questionFile::AnswerValueKey(j);
             const auto code = check.Value(s, key);
             if (code && EntryPosition(*code) == 0)
                 check.Report(s, key,
-                             QStringLiteral("\"%1\" is not an answer code (%2)").arg(*code, codes.join(QStringLiteral(", "))));
+                             QStringLiteral("\"%1\" is not an answer code (%2)").arg(Excerpt(*code), codes.join(QStringLiteral(", "))));
         }
     }
     return problems;
@@ -272,10 +276,10 @@ QList<DataProblem> CheckDataPath(const QString &path)
 
     QList<DataProblem> problems;
     const QString name = info.fileName().toLower();
-    const auto sectionsStartingWith = [&](const char *prefix) {
+    const auto sectionsStartingWith = [&](const QString &prefix) {
         const QStringList names = IniSectionNames(path);
         return std::any_of(names.begin(), names.end(),
-                           [&](const QString &s) { return s.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); });
+                           [&](const QString &s) { return s.startsWith(prefix, Qt::CaseInsensitive); });
     };
     if (name == u"weapon.ini") {
         CheckWeapons(path, problems);
@@ -283,14 +287,14 @@ QList<DataProblem> CheckDataPath(const QString &path)
         CheckModifiers(path, MetalTable::kSize, problems);
     } else if (name == u"quality.ini" || name == u"buc.ini") {
         CheckModifiers(path, QualityTable::kSize, problems);
-    } else if (!sectionsStartingWith("QUESTION_") && sectionsStartingWith("WEAPON")) {
+    } else if (!sectionsStartingWith(questionFile::kSectionPrefix) && sectionsStartingWith(weaponFile::kWeaponPrefix)) {
         CheckWeapons(path, problems);
-    } else if (!sectionsStartingWith("QUESTION_") && sectionsStartingWith("LEVEL")) {
+    } else if (!sectionsStartingWith(questionFile::kSectionPrefix) && sectionsStartingWith(weaponFile::kLevelPrefix)) {
         // Only the metals go beyond five levels.
         const QStringList names = IniSectionNames(path);
         const bool metals = std::any_of(names.begin(), names.end(), [](const QString &s) {
-            return s.compare(u"LEVEL6", Qt::CaseInsensitive) == 0 || s.compare(u"LEVEL7", Qt::CaseInsensitive) == 0
-                   || s.compare(u"LEVEL8", Qt::CaseInsensitive) == 0;
+            const qint32 level = LevelNumberOf(s);
+            return level > QualityTable::kSize && level <= MetalTable::kSize;
         });
         CheckModifiers(path, metals ? MetalTable::kSize : QualityTable::kSize, problems);
     } else {

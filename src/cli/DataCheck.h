@@ -6,20 +6,24 @@
 namespace tamberlyn {
 
 // One fault of a data file, where it lies: section and key are empty when the fault is the
-// file's as a whole (or the section's).
+// file's as a whole (or the section's). A note tells of something the program handles as it
+// should but the user may want to know; it is no fault.
 struct DataProblem {
     QString file;
     QString section;
     QString key;
     QString message;
+    bool note = false;
 };
 
-// "file: [SECTION] key: message", the parts that are known.
+// "file: [SECTION] key: message", the parts that are known, "note: " before a note's message.
+// Values from the file stand in the message with their control characters escaped.
 QString ProblemLine(const DataProblem &problem);
 
 // A question file as the alignment meter reads it: "items" of HEAD (a number, at most 100,
 // matching the question sections present), every section up to "items" with its question and
-// four answers (texts of at most 254 characters, answer codes the meter knows).
+// four answers (texts of at most 254 characters, answer codes the meter knows). Question
+// sections above "items" are a note: the editor leaves them when it saves fewer questions.
 QList<DataProblem> CheckQuestionFile(const QString &file);
 
 // A weapon data folder: "weapon.ini" with its weapons, and the LEVEL entries of "quality.ini",

@@ -19,6 +19,21 @@ QString NormaliseDiceField(QStringView text, DiceField field)
     return QString::number(value);
 }
 
+qint32 LowestTotal(const DiceRoll &roll)
+{
+    return roll.n + roll.b;
+}
+
+qint32 HighestTotal(const DiceRoll &roll)
+{
+    return roll.n * roll.s + roll.b;
+}
+
+qint32 DoubledAverage(const DiceRoll &roll)
+{
+    return (roll.s + 1) * roll.n + 2 * roll.b;
+}
+
 qint32 DrawDice(const DiceRoll &roll)
 {
     return RandomBetween(roll.n, roll.n * roll.s);
@@ -30,7 +45,7 @@ QString DiceRollText(const DiceRoll &roll, qint32 draw)
     QString dice = QString::number(roll.n) + u'D' + QString::number(roll.s);
     if (roll.b != 0)
         dice += u' ' + SignedText(roll.b);
-    const qint32 doubledAverage = (roll.s + 1) * roll.n + 2 * roll.b;
+    const qint32 doubledAverage = DoubledAverage(roll);
     // Half of a whole number: whole, or with the digit 5 after the user's decimal separator. Only
     // the separator is the locale's: digits and minus sign stay plain, as on the other lines.
     QString average = QString::number(doubledAverage / 2);
@@ -38,8 +53,8 @@ QString DiceRollText(const DiceRoll &roll, qint32 draw)
         average = (doubledAverage < 0 ? QStringLiteral("-") : QString()) +
                   QString::number(std::abs(doubledAverage) / 2) + QLocale().decimalPoint() + u'5';
     }
-    return QStringLiteral("Dice:    ") + dice + crlf + QStringLiteral("Range:   ") + QString::number(roll.n + roll.b) +
-           QStringLiteral(" to ") + QString::number(roll.n * roll.s + roll.b) + crlf + QStringLiteral("Average: ") +
+    return QStringLiteral("Dice:    ") + dice + crlf + QStringLiteral("Range:   ") + QString::number(LowestTotal(roll)) +
+           QStringLiteral(" to ") + QString::number(HighestTotal(roll)) + crlf + QStringLiteral("Average: ") +
            average + crlf + crlf + QStringLiteral("Result of roll: ") + QString::number(draw + roll.b);
 }
 

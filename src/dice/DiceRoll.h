@@ -24,6 +24,12 @@ struct DiceRoll {
     qint32 b = 0;
 };
 
+// The lowest and the highest total, n + b and n * s + b, and twice the average, which is a whole
+// number (the average itself ends in .5 or in nothing).
+qint32 LowestTotal(const DiceRoll &roll);
+qint32 HighestTotal(const DiceRoll &roll);
+qint32 DoubledAverage(const DiceRoll &roll);
+
 // One uniform draw over every total of the dice alone, n to n * s: a single number, not a sum
 // of separate dice.
 qint32 DrawDice(const DiceRoll &roll);

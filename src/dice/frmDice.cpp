@@ -7,10 +7,8 @@
 #include "shell/Controls.h"
 #include "shell/mdlDeclars.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,7 +22,15 @@ constexpr int kHeight = 372;
 } // namespace
 
 frmDice::frmDice(QWidget *parent)
-    : SkinnedWindow(DiceWindowConfig(QStringLiteral("Tamberlyn Stats Generator"), kWidth, kHeight), parent)
+    : SkinnedWindow({.caption = QStringLiteral("Tamberlyn Stats Generator"),
+                     .title = diceSkin::kTitle,
+                     .theme = diceSkin::kTheme,
+                     .backgroundHint = diceSkin::kBackgroundHint,
+                     .instructionHint = diceSkin::kInstructionHint,
+                     .statusHint = diceSkin::kStatusHint,
+                     .width = kWidth,
+                     .fullHeight = kHeight},
+                    parent)
 {
     CreateInputs();
     CreateResult();
@@ -137,7 +143,7 @@ void frmDice::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult();
+        CopyResult(txtResult);
         break;
     case 1:
         PlayWave(QStringLiteral("chant.wav"));
@@ -189,14 +195,6 @@ void frmDice::RollDice()
     const qint32 sign = cmbPM->currentIndex() == 0 ? 1 : -1;
     const DiceRoll roll{txtN->text().toInt(), txtS->text().toInt(), sign * txtB->text().toInt()};
     txtResult->setPlainText(DiceRollText(roll, DrawDice(roll)));
-}
-
-void frmDice::CopyResult()
-{
-    // The box keeps lines apart by paragraph; the clipboard gets them joined by CR LF again.
-    QString text = txtResult->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    QGuiApplication::clipboard()->setText(text);
 }
 
 } // namespace tamberlyn

@@ -33,7 +33,6 @@ class frmDice : public SkinnedWindow {
     QLineEdit *CreateNumberBox(const QString &name, const QString &text, const QString &hint, const QRect &geometry);
 
     void RollDice();
-    void CopyResult();
 
     QLineEdit *txtN = nullptr;
     QLineEdit *txtS = nullptr;

@@ -22,7 +22,15 @@ constexpr int kHeight = 252;
 } // namespace
 
 frmRange2Dice::frmRange2Dice(QWidget *parent)
-    : SkinnedWindow(DiceWindowConfig(QStringLiteral("Range To Dice"), kWidth, kHeight), parent)
+    : SkinnedWindow({.caption = QStringLiteral("Range To Dice"),
+                     .title = diceSkin::kTitle,
+                     .theme = diceSkin::kTheme,
+                     .backgroundHint = diceSkin::kBackgroundHint,
+                     .instructionHint = diceSkin::kInstructionHint,
+                     .statusHint = diceSkin::kStatusHint,
+                     .width = kWidth,
+                     .fullHeight = kHeight},
+                    parent)
 {
     CreateInputs();
     AddInstructions(QStringLiteral("Instructions: Enter range of values to corensponding textboxes and you'll get dice "

@@ -13,7 +13,6 @@ namespace tamberlyn {
 namespace {
 const QColor kGold(226, 196, 120);
 const QColor kSilver(200, 214, 232);
-const QColor kBlue(40, 80, 150);
 const QColor kRed(170, 40, 50);
 const QColor kInk(10, 14, 24);
 } // namespace
@@ -97,34 +96,6 @@ void PaintEmblem(QPainter &p, const QRectF &r, Emblem emblem)
         p.drawEllipse(QPointF(0, 16), 2.5, 2.5);
         break;
     }
-    case Emblem::Axe: {
-        p.rotate(-30);
-        p.setPen(outline);
-        p.setBrush(QColor(120, 80, 40));
-        p.drawRect(QRectF(-1.5, -14, 3, 30));
-        p.setBrush(kSilver);
-        QPainterPath head;
-        head.moveTo(1, -12);
-        head.quadTo(14, -10, 13, -2);
-        head.quadTo(8, -4, 1, -3);
-        head.closeSubpath();
-        p.drawPath(head);
-        break;
-    }
-    case Emblem::Shield: {
-        QPainterPath path;
-        path.moveTo(-12, -13);
-        path.lineTo(12, -13);
-        path.quadTo(12, 6, 0, 15);
-        path.quadTo(-12, 6, -12, -13);
-        p.setPen(QPen(kGold, 1.6));
-        p.setBrush(kBlue);
-        p.drawPath(path);
-        p.setPen(QPen(kGold, 2));
-        p.drawLine(QPointF(0, -11), QPointF(0, 11));
-        p.drawLine(QPointF(-10, -3), QPointF(10, -3));
-        break;
-    }
     case Emblem::Scroll: {
         p.setPen(outline);
         p.setBrush(QColor(236, 222, 180));
@@ -146,22 +117,6 @@ void PaintEmblem(QPainter &p, const QRectF &r, Emblem emblem)
         p.drawPolygon(QPolygonF({QPointF(0, -12), QPointF(3, 0), QPointF(-3, 0)}));
         p.setBrush(kSilver);
         p.drawPolygon(QPolygonF({QPointF(0, 12), QPointF(3, 0), QPointF(-3, 0)}));
-        break;
-    }
-    case Emblem::Gem: {
-        p.setPen(QPen(QColor(200, 240, 255), 1));
-        p.setBrush(QColor(40, 150, 120));
-        p.drawPolygon(QPolygonF({QPointF(-10, -5), QPointF(-5, -11), QPointF(5, -11), QPointF(10, -5), QPointF(0, 12)}));
-        p.drawLine(QPointF(-10, -5), QPointF(10, -5));
-        break;
-    }
-    case Emblem::Crown: {
-        p.setPen(outline);
-        p.setBrush(kGold);
-        p.drawPolygon(QPolygonF({QPointF(-13, 9), QPointF(-13, -7), QPointF(-6, 0), QPointF(0, -11), QPointF(6, 0),
-                                 QPointF(13, -7), QPointF(13, 9)}));
-        p.setBrush(kRed);
-        p.drawEllipse(QPointF(0, 4), 2.5, 2.5);
         break;
     }
     case Emblem::Book: {

@@ -24,7 +24,7 @@ private:
 };
 
 // Decorative emblems, drawn as vectors so that they stay crisp at any display scale.
-enum class Emblem { Die, Dice, Sword, Shield, Scroll, Compass, Gem, Crown, Book, Axe, Ornament, Rune };
+enum class Emblem { Die, Dice, Sword, Scroll, Compass, Book, Ornament, Rune };
 
 // A decorative picture. Pictures swallow the pointer moves over them: the hint stays.
 class Picture : public QWidget {

@@ -2,9 +2,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
 namespace tamberlyn {
@@ -96,6 +99,69 @@ void InstallAccessibility()
     if (!installed) {
         QAccessible::installFactory(LabelButtonAccessible);
         installed = true;
+    }
+}
+
+QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption, QWidget *buddy, const QRect &geometry)
+{
+    auto *label = new QLabel(caption, window);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    if (buddy != nullptr)
+        label->setBuddy(buddy);
+    return label;
+}
+
+bool IsMoveWithinWindow(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason: return true;
+    default: return false;
+    }
+}
+
+void CopyResult(const QPlainTextEdit *box)
+{
+    // The result texts join their lines with CR LF, as the program has always written them, and
+    // keep doing so inside it. The clipboard is where they leave the program: pasted into a
+    // terminal or an editor outside Windows, a CR shows as ^M or breaks a shell line, so there
+    // the text carries the platform's line ends.
+    QGuiApplication::clipboard()->setText(WithPlatformLineEnds(box->toPlainText()));
+}
+
+QString WithPlatformLineEnds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+#ifdef Q_OS_WIN
+    text.replace(u'\n', QStringLiteral("\r\n"));
+#endif
+    return text;
+}
+
+QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area)
+{
+    constexpr int gap = 16;
+    for (const QPoint at : {QPoint(partner.left(), partner.bottom() + 1 + gap),
+                            QPoint(partner.right() + 1 + gap, partner.top()),
+                            QPoint(partner.left(), partner.top() - gap - window.height()),
+                            QPoint(partner.left() - gap - window.width(), partner.top())}) {
+        if (area.contains(QRect(at, window.size())))
+            return at;
+    }
+    return window.topLeft();
+}
+
+void FitText(QLabel *label)
+{
+    // The instructions are long and the window is small; the font the user's system picks decides.
+    QFont font = label->font();
+    while (font.pointSizeF() > 6.0 && label->heightForWidth(label->width()) > label->height()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
     }
 }
 

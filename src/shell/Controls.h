@@ -6,6 +6,8 @@
 #include <QString>
 
 class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
 
 namespace tamberlyn {
 
@@ -57,5 +59,25 @@ QString CaptionToRichText(const QString &caption);
 
 // Makes every screen reader see label buttons as buttons; called once at start.
 void InstallAccessibility();
+
+// A caption whose access key ("&Number") moves the focus to buddy (none when buddy is nullptr).
+QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption, QWidget *buddy, const QRect &geometry);
+
+// Whether a focus change is the user moving within the window (click, Tab, access key, or the
+// program's own setFocus), as opposed to switching windows or opening a box's context menu.
+bool IsMoveWithinWindow(Qt::FocusReason reason);
+
+// "Copy Result": the box's text on the clipboard as plain text, with the platform's line ends.
+void CopyResult(const QPlainTextEdit *box);
+// text with every line break (CR LF, LF or CR) made the platform's: CR LF on Windows, LF elsewhere.
+QString WithPlatformLineEnds(QString text);
+
+// Where a window goes so that it hides none of its partner: under the partner, else to its
+// right, above it or to its left, the first of these that lies within the screen area;
+// otherwise where it already is.
+QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
+
+// Shrinks the font of a word-wrapped label until its text fits the label's box.
+void FitText(QLabel *label);
 
 } // namespace tamberlyn

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -133,6 +134,21 @@ QString FormatGeneral(double value, const QLocale &locale)
     if (point >= 0)
         text.replace(point, 1, locale.decimalPoint());
     return text;
+}
+
+qint32 SectionNumber(QStringView name, QStringView prefix, int minDigits)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = name.sliced(prefix.size());
+    if (digits.size() < minDigits || digits.size() > 10
+        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return 0;
+    // Leading zeros only up to minDigits: "WEAPON0007" is not how weapon 7 is written.
+    if (digits.size() > minDigits && digits.front() == u'0')
+        return 0;
+    const qint64 n = digits.toLongLong();
+    return n >= 1 && n <= std::numeric_limits<qint32>::max() ? qint32(n) : 0;
 }
 
 } // namespace tamberlyn

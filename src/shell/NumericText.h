@@ -34,6 +34,11 @@ qint32 RoundHalfEvenClamped(double value);
 // A stored whole number: the leading number of the text rounded half to even; 0 for none.
 qint32 WholeNumberOf(QStringView text);
 
+// The n >= 1 for which name is prefix followed by n in decimal with at least minDigits digits,
+// zero-padded, as a file's numbered sections are written ("WEAPON007", "LEVEL3"); the prefix's
+// letter case does not matter, as in every section name. 0 for any other name.
+qint32 SectionNumber(QStringView name, QStringView prefix, int minDigits);
+
 // A value kept with its fraction: at most 15 significant digits, no trailing zeros, no group
 // separators (12.54, 37.5, 120). Only the decimal separator is the locale's; the digits are 0 to
 // 9 and the minus sign is "-", as in every other number the program writes.

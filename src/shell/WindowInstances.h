@@ -17,11 +17,12 @@ public:
     using Load = std::function<void(QWidget *)>;
 
     static void Register(const QByteArray &kind, Create create, Load load);
+    // W under kind (a constant of WindowKinds.h); the templates below find W by it.
     template <class W>
-    static void Register()
+    static void Register(const char *kind)
     {
-        Register(W::staticMetaObject.className(), [] { return new W; },
-                 [](QWidget *w) { static_cast<W *>(w)->Form_Load(); });
+        KindOf<W>() = kind;
+        Register(kind, [] { return new W; }, [](QWidget *w) { static_cast<W *>(w)->Form_Load(); });
     }
 
     // The instance, or nullptr while it has not been created.
@@ -34,11 +35,13 @@ public:
     static void Forget(const QByteArray &kind);
 
     template <class W>
-    static W *Find() { return static_cast<W *>(Find(W::staticMetaObject.className())); }
+    static W *Find() { return static_cast<W *>(Find(KindOf<W>())); }
     template <class W>
-    static W *Get() { return static_cast<W *>(Get(W::staticMetaObject.className())); }
+    static W *Get() { return static_cast<W *>(Get(KindOf<W>())); }
     template <class W>
-    static bool Show() { return Show(W::staticMetaObject.className()); }
+    static bool Show() { return Show(KindOf<W>()); }
+    template <class W>
+    static void Forget() { Forget(KindOf<W>()); }
 
     // Ends the program at once: every window disappears, hidden ones included; exit code 0.
     static void EndProgram();
@@ -46,6 +49,15 @@ public:
     static void DestroyAll();
     // For tests: what EndProgram does after hiding the windows (default: quit the event loop).
     static void SetEndProgramAction(std::function<void()> action);
+
+private:
+    // The kind class W was registered under; empty, a kind nobody has, before that.
+    template <class W>
+    static QByteArray &KindOf()
+    {
+        static QByteArray kind;
+        return kind;
+    }
 };
 
 } // namespace tamberlyn

@@ -3,6 +3,7 @@
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "shell/WindowKinds.h"
 #include "shell/mdlDeclars.h"
 
 #include <QLabel>
@@ -10,41 +11,38 @@
 namespace tamberlyn {
 
 namespace {
-SkinnedWindowConfig MainConfig()
-{
-    SkinnedWindowConfig c;
-    c.caption = QStringLiteral("Tamberlyn Stats Generator");
-    c.title = QStringLiteral("Tamberlyn Utilities");
-    c.theme = QStringLiteral("theme.wav");
-    c.backgroundHint = QStringLiteral("Ready!");
-    c.instructionHint = QStringLiteral("Little help ...");
-    c.statusHint = QStringLiteral("Tool tip :)");
-    c.width = 260;
-    c.fullHeight = 372;
-    c.closeEndsProgram = true;
-    return c;
-}
-
 struct MenuEntry {
     int index;
     const char *caption;
     const char *hint; // nullptr: no hint, Status keeps its text
     Emblem emblem;
+    const char *kind; // the tool it opens; nullptr for "Exit"
 };
 
 // Top to bottom, as the menu shows them.
 constexpr MenuEntry kEntries[] = {
-    {0, "Stats Min/Max Generator", "Stats generator counts Max and Min values of stats", Emblem::Scroll},
-    {1, "Dice Roller", "Will roll your favourite dice like 3D5-3", Emblem::Dice},
-    {5, "Stats Counter", "Will count secondary stats", Emblem::Book},
-    {6, "Alingments", nullptr, Emblem::Compass},
-    {7, "Dice Reverse", nullptr, Emblem::Die},
-    {8, "Weapons", nullptr, Emblem::Sword},
-    {2, "Exit", "Will quit program", Emblem::Rune},
+    {0, "Stats Min/Max Generator", "Stats generator counts Max and Min values of stats", Emblem::Scroll,
+     kind::StatsGenerator},
+    {1, "Dice Roller", "Will roll your favourite dice like 3D5-3", Emblem::Dice, kind::Dice},
+    {5, "Stats Counter", "Will count secondary stats", Emblem::Book, kind::StatsCounter},
+    {6, "Alingments", nullptr, Emblem::Compass, kind::Aling},
+    {7, "Dice Reverse", nullptr, Emblem::Die, kind::Range2Dice},
+    {8, "Weapons", nullptr, Emblem::Sword, kind::Weapons},
+    {2, "Exit", "Will quit program", Emblem::Rune, nullptr},
 };
 } // namespace
 
-frmMain::frmMain(QWidget *parent) : SkinnedWindow(MainConfig(), parent)
+frmMain::frmMain(QWidget *parent)
+    : SkinnedWindow({.caption = QStringLiteral("Tamberlyn Stats Generator"),
+                     .title = QStringLiteral("Tamberlyn Utilities"),
+                     .theme = QStringLiteral("theme.wav"),
+                     .backgroundHint = QStringLiteral("Ready!"),
+                     .instructionHint = QStringLiteral("Little help ..."),
+                     .statusHint = QStringLiteral("Tool tip :)"),
+                     .width = 260,
+                     .fullHeight = 372,
+                     .closeEndsProgram = true},
+                    parent)
 {
     CreateMenuEntries();
     CreateDecoration();
@@ -98,18 +96,18 @@ void frmMain::OpenTool(const QByteArray &kind)
 
 void frmMain::Cmnd_Click(int index)
 {
+    for (const MenuEntry &e : kEntries) {
+        if (e.index == index && e.kind != nullptr) {
+            OpenTool(e.kind);
+            return;
+        }
+    }
     switch (index) {
-    case 0: OpenTool("tamberlyn::frmStatsGenerator"); break;
-    case 1: OpenTool("tamberlyn::frmDice"); break;
-    case 2:
-    case 3:
+    case 2: // "Exit"
+    case 3: // "x"
         PlayWave(QStringLiteral("quit.wav"));
         WindowInstances::EndProgram();
         break;
-    case 5: OpenTool("tamberlyn::frmStatsCounter"); break;
-    case 6: OpenTool("tamberlyn::frmAling"); break;
-    case 7: OpenTool("tamberlyn::frmRange2Dice"); break;
-    case 8: OpenTool("tamberlyn::frmWeapons"); break;
     default: SkinnedWindow::Cmnd_Click(index); break;
     }
 }

@@ -187,6 +187,11 @@ QString Cut(QString value)
 
 } // namespace
 
+QString CutIniValue(QString value)
+{
+    return Cut(std::move(value));
+}
+
 QString ReadIni(const QString &section, const QString &key, const QString &fileName)
 {
     if (fileName.isEmpty())

@@ -15,6 +15,11 @@ namespace tamberlyn {
 // and checked against the file on every call, so a change made in between is always seen.
 QString ReadIni(const QString &section, const QString &key, const QString &fileName);
 
+// What ReadIni makes of a longer value: its first 254 UTF-16 code units, or 253 where the cut
+// would fall between the halves of a surrogate pair (a character beyond the Basic Multilingual
+// Plane, such as most emoji).
+QString CutIniValue(QString value);
+
 // Stores value under key in section, creating the file, section or key as needed and leaving
 // every other line as it was; any text reads back as it was written. The file is read again and
 // saved under a lock that other processes of the program take too, so no one's update is lost;

@@ -165,4 +165,13 @@ QString PoolCaption(qint32 pointsToDistribute)
         + (pointsToDistribute > 0 ? QStringLiteral(" Still left") : QStringLiteral(" Below limit"));
 }
 
+StatSelection RandomSelection()
+{
+    StatSelection selection;
+    selection.sex = RandomBetween(0, qint32(SexNames.size()) - 1);
+    selection.race = RandomBetween(0, qint32(RaceNames.size()) - 1);
+    selection.charClass = RandomBetween(0, qint32(ClassNames.size()) - 1);
+    return selection;
+}
+
 } // namespace tamberlyn

@@ -45,6 +45,15 @@ QString StatRangesText(const StatTable &table, const QString &sex, const QString
 // until it lies strictly between the limits, so a fresh value never starts on a limit.
 void RandomizeStats(StatTable &table);
 
+// A sex, a race and a class (list positions), as "Randomize" picks them: three draws from the
+// program's random sequence, in that order.
+struct StatSelection {
+    qint32 sex = 0;
+    qint32 race = 0;
+    qint32 charClass = 0;
+};
+StatSelection RandomSelection();
+
 // One-point steps of statistic index (0 to 8). A step onto the far side of a limit is refused
 // with "quit.wav"; a step taken plays "click.wav". The pool does not stop a step: it may go
 // below 0. True when the step was taken.

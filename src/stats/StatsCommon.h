@@ -1,20 +1,15 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
 #include <QString>
-
-#include "shell/SkinnedWindow.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QWidget;
 
 namespace tamberlyn {
 
-// What both stats windows share besides the table itself.
+// What the two stats windows share of their skin: caption, hints, instructions and height.
 namespace statsText {
 inline const QString kCaption = QStringLiteral("Tamberlyn Stats Generator");
+inline const QString kBackgroundHint = QStringLiteral("Ready!");
+inline const QString kInstructionHint = QStringLiteral("Little help ...");
+inline const QString kStatusHint = QStringLiteral("Tool tip :)");
 inline const QString kInstructions = QStringLiteral(
     "Instructions: Pick your sex, race and class. Resulting maximum and minimum values are counted imediatelly "
     "along with bonuses. Then write down results or select text in textbox and copy it using clipboard to your "
@@ -22,19 +17,5 @@ inline const QString kInstructions = QStringLiteral(
     "combinatios.");
 inline constexpr int kFullHeight = 321;
 } // namespace statsText
-
-// The skin both stats windows wear: their caption, hints and height, with a title and width.
-SkinnedWindowConfig StatsWindowConfig(const QString &title, int width);
-
-// "click.wav", then the box's text on the clipboard as plain text, lines joined by CR LF.
-void CopyResult(const QPlainTextEdit *box);
-
-// Where a window goes so that it hides none of its partner: under the partner, else to its
-// right, above it or to its left, the first of these that lies within the screen area;
-// otherwise where it already is.
-QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
-
-// Shrinks the font of a word-wrapped label until its text fits the label's box.
-void FitText(QLabel *label);
 
 } // namespace tamberlyn

@@ -32,7 +32,15 @@ QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const
 }
 } // namespace
 
-frmStatsCounter::frmStatsCounter(QWidget *parent) : SkinnedWindow(StatsWindowConfig(QStringLiteral("Tamberlyn Secondary Stats"), 500), parent)
+frmStatsCounter::frmStatsCounter(QWidget *parent)
+    : SkinnedWindow({.caption = statsText::kCaption,
+                     .title = QStringLiteral("Tamberlyn Secondary Stats"),
+                     .backgroundHint = statsText::kBackgroundHint,
+                     .instructionHint = statsText::kInstructionHint,
+                     .statusHint = statsText::kStatusHint,
+                     .width = 500,
+                     .fullHeight = statsText::kFullHeight},
+                    parent)
 {
     CreateRows();
     CreateResultBox();
@@ -127,7 +135,10 @@ void frmStatsCounter::showEvent(QShowEvent *event)
 void frmStatsCounter::Cmnd_Click(int index)
 {
     switch (index) {
-    case 0: CopyResult(txtTextOut_); break;
+    case 0:
+        PlayWave(QStringLiteral("click.wav"));
+        CopyResult(txtTextOut_);
+        break;
     case 1: mdlDeclars::RandomSource.SeedFromClock(); break;
     case 2: CloseWindow(); break;
     default: SkinnedWindow::Cmnd_Click(index); break;

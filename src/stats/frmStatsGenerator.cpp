@@ -21,19 +21,17 @@ QStringList Items(const std::array<QString, N> &names)
 {
     return QStringList(names.begin(), names.end());
 }
-
-QLabel *AddCaption(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry, QWidget *buddy)
-{
-    // With a buddy the "&" underlines the access key and Alt+key moves the focus there.
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setBuddy(buddy);
-    return label;
-}
 } // namespace
 
-frmStatsGenerator::frmStatsGenerator(QWidget *parent) : SkinnedWindow(StatsWindowConfig(QStringLiteral("Tamberlyn Stats Range Generator"), 560), parent)
+frmStatsGenerator::frmStatsGenerator(QWidget *parent)
+    : SkinnedWindow({.caption = statsText::kCaption,
+                     .title = QStringLiteral("Tamberlyn Stats Range Generator"),
+                     .backgroundHint = statsText::kBackgroundHint,
+                     .instructionHint = statsText::kInstructionHint,
+                     .statusHint = statsText::kStatusHint,
+                     .width = 560,
+                     .fullHeight = statsText::kFullHeight},
+                    parent)
 {
     CreateLists();
     CreateResultBox();
@@ -60,7 +58,7 @@ DropDownList *frmStatsGenerator::AddList(int number, const QString &caption, con
 {
     auto *list = new DropDownList(name, items, this);
     list->setGeometry(14, top + 16, 150, 22);
-    AddCaption(this, QStringLiteral("Label%1").arg(number), caption, QRect(14, top, 150, 16), list);
+    AddCaption(this, QStringLiteral("Label%1").arg(number), caption, list, QRect(14, top, 150, 16));
     connect(list, &QComboBox::currentIndexChanged, this, [this] { ComputeStatRanges(); });
     connect(list, &DropDownList::DropDown, this, [this, dropDownHint] { Status()->setText(dropDownHint); });
     list->installEventFilter(this);
@@ -77,7 +75,7 @@ void frmStatsGenerator::CreateResultBox()
     txtTextOut_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtTextOut_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtTextOut_->setGeometry(180, 54, 220, 232);
-    AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), QRect(180, 38, 150, 16), txtTextOut_);
+    AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), txtTextOut_, QRect(180, 38, 150, 16));
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
 }
@@ -129,10 +127,11 @@ void frmStatsGenerator::ComputeStatRanges()
 void frmStatsGenerator::Randomize()
 {
     mdlDeclars::RandomSource.SeedFromClock();
+    const StatSelection pick = RandomSelection();
     mdlDeclars::SettingSelection = true;
-    cmbSex_->setCurrentIndex(RandomBetween(0, 1));
-    cmbRace_->setCurrentIndex(RandomBetween(0, 6));
-    cmbClass_->setCurrentIndex(RandomBetween(0, 9));
+    cmbSex_->setCurrentIndex(pick.sex);
+    cmbRace_->setCurrentIndex(pick.race);
+    cmbClass_->setCurrentIndex(pick.charClass);
     mdlDeclars::SettingSelection = false;
     ComputeStatRanges();
 }
@@ -140,7 +139,10 @@ void frmStatsGenerator::Randomize()
 void frmStatsGenerator::Cmnd_Click(int index)
 {
     switch (index) {
-    case 0: CopyResult(txtTextOut_); break;
+    case 0:
+        PlayWave(QStringLiteral("click.wav"));
+        CopyResult(txtTextOut_);
+        break;
     case 1: Randomize(); break;
     case 2: CloseWindow(); break;
     default: SkinnedWindow::Cmnd_Click(index); break;

@@ -2,13 +2,13 @@
 
 #include "shell/modIni.h"
 #include "shell/NumericText.h"
-#include "shell/modIni.h"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 
 namespace tamberlyn {
+
+using namespace weaponFile;
 
 namespace {
 struct WeaponKey {
@@ -68,30 +68,11 @@ constexpr std::size_t kModifierPercentages = 9;
 // billion loads as quickly as the file it comes with.
 constexpr qint32 kProbedSections = 1000;
 
-QString WeaponSection(qint32 n)
-{
-    return QStringLiteral("WEAPON%1").arg(n, 3, 10, QChar(u'0'));
-}
-
-// The weapon number a section name stands for, or 0 when it names no weapon.
-qint32 WeaponNumberOf(const QString &section)
-{
-    static const QString prefix = QStringLiteral("WEAPON");
-    if (!section.startsWith(prefix, Qt::CaseInsensitive))
-        return 0;
-    const QStringView digits = QStringView(section).sliced(prefix.size());
-    if (digits.isEmpty() || digits.size() > 10
-        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return 0;
-    const qint64 n = digits.toLongLong();
-    return n <= std::numeric_limits<qint32>::max() ? qint32(n) : 0;
-}
-
 WeaponRecord ReadWeapon(const QString &file, qint32 n)
 {
     const QString section = WeaponSection(n);
     WeaponRecord weapon;
-    weapon.Name = ReadIni(section, QStringLiteral("Name"), file);
+    weapon.Name = ReadIni(section, kName, file);
     for (const WeaponKey &k : kWeaponKeys)
         weapon.*k.field = WholeNumberOf(ReadIni(section, QLatin1String(k.key), file));
     return weapon;
@@ -101,15 +82,35 @@ template <int Size>
 void ReadModifierTable(const QString &file, ModifierTable<Size> &table)
 {
     for (qint32 n = 1; n <= Size; ++n) {
-        const QString section = QStringLiteral("LEVEL%1").arg(n);
+        const QString section = LevelSection(n);
         ModifierRecord entry;
-        entry.Name = ReadIni(section, QStringLiteral("Name"), file);
+        entry.Name = ReadIni(section, kName, file);
         for (const ModifierKey &k : kModifierKeys)
             entry.*k.field = WholeNumberOf(ReadIni(section, QLatin1String(k.key), file));
         table.Set(n, std::move(entry));
     }
 }
 } // namespace
+
+QString WeaponSection(qint32 n)
+{
+    return kWeaponPrefix + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
+}
+
+qint32 WeaponNumberOf(QStringView section)
+{
+    return SectionNumber(section, kWeaponPrefix, 3);
+}
+
+QString LevelSection(qint32 n)
+{
+    return kLevelPrefix + QString::number(n);
+}
+
+qint32 LevelNumberOf(QStringView section)
+{
+    return SectionNumber(section, kLevelPrefix, 1);
+}
 
 const WeaponRecord &WeaponTable::Entry(qint32 n) const
 {
@@ -143,7 +144,7 @@ WeaponTable LoadWeapons(const QString &folder)
 {
     const QString file = WeaponFileName(folder);
     WeaponTable table(file);
-    table.Reset(WholeNumberOf(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), file)));
+    table.Reset(WholeNumberOf(ReadIni(kHead, kItems, file)));
     const qint32 probed = std::min(table.Count(), kProbedSections);
     for (qint32 n = 1; n <= probed; ++n)
         table.Set(n, ReadWeapon(file, n));

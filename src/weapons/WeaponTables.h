@@ -120,13 +120,33 @@ struct WeaponTables {
     MetalTable Metal;
 };
 
-// The data files of a folder: folder + "/weapon.ini" and so on.
+// The names of the weapon files' layout: "items" of "HEAD" counts the weapons of "weapon.ini",
+// weapon n lies in WeaponSection(n), entry n of a modifier file in LevelSection(n), and each of
+// them has a "Name" beside its numbers.
+namespace weaponFile {
+inline const QString kHead = QStringLiteral("HEAD");
+inline const QString kItems = QStringLiteral("items");
+inline const QString kName = QStringLiteral("Name");
+inline const QString kWeaponPrefix = QStringLiteral("WEAPON");
+inline const QString kLevelPrefix = QStringLiteral("LEVEL");
+} // namespace weaponFile
+
+// "WEAPON001" ... "WEAPON1000": n with at least three digits.
+QString WeaponSection(qint32 n);
+// The n whose WeaponSection(n) a section name is, letter case aside; 0 for any other name.
+qint32 WeaponNumberOf(QStringView section);
+// "LEVEL1" ... "LEVEL8".
+QString LevelSection(qint32 n);
+// The n whose LevelSection(n) a section name is, letter case aside; 0 for any other name.
+qint32 LevelNumberOf(QStringView section);
+
 // The keys the loaders read besides "Name", in file order: a weapon section's numbers, and a
 // LEVEL section's percentages (factors on a weapon's values) and addends.
 QStringList WeaponNumberKeys();
 QStringList ModifierPercentageKeys();
 QStringList ModifierAddendKeys();
 
+// The data files of a folder: folder + "/weapon.ini" and so on.
 QString WeaponFileName(const QString &folder);
 QString QualityFileName(const QString &folder);
 QString BucFileName(const QString &folder);

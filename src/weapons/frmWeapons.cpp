@@ -10,23 +10,16 @@
 
 namespace tamberlyn {
 
-namespace {
-SkinnedWindowConfig WeaponsConfig()
-{
-    SkinnedWindowConfig c;
-    c.caption = QStringLiteral("Range To Dice");
-    c.title = QStringLiteral("Tamberlyn Weapons");
-    c.theme = QStringLiteral("theme2.wav");
-    c.backgroundHint = QStringLiteral("Ready!");
-    c.instructionHint = QStringLiteral("Help");
-    c.statusHint = QStringLiteral("Cool Tootip");
-    c.width = 281;
-    c.fullHeight = 345;
-    return c;
-}
-} // namespace
-
-frmWeapons::frmWeapons(QWidget *parent) : SkinnedWindow(WeaponsConfig(), parent)
+frmWeapons::frmWeapons(QWidget *parent)
+    : SkinnedWindow({.caption = QStringLiteral("Range To Dice"),
+                     .title = QStringLiteral("Tamberlyn Weapons"),
+                     .theme = QStringLiteral("theme2.wav"),
+                     .backgroundHint = QStringLiteral("Ready!"),
+                     .instructionHint = QStringLiteral("Help"),
+                     .statusHint = QStringLiteral("Cool Tootip"),
+                     .width = 281,
+                     .fullHeight = 345},
+                    parent)
 {
     AddButton(1, QStringLiteral("Get Weapon"), QStringLiteral("Rolls dice and will show its maximum and minimum values"),
               QRect(12, 42, 120, 24));
@@ -48,10 +41,7 @@ void frmWeapons::CreateResultBox()
     txtResult_->setReadOnly(true);
     txtResult_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    auto *label3 = new QLabel(QStringLiteral("&Result : "), this);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label3->setBuddy(txtResult_);
-    label3->setGeometry(12, 76, 120, 18);
+    AddCaption(this, QStringLiteral("Label3"), QStringLiteral("&Result : "), txtResult_, QRect(12, 76, 120, 18));
 }
 
 void frmWeapons::CreateDecoration()

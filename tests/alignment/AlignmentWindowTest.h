@@ -3,6 +3,7 @@
 #include "alignment/frmAling.h"
 #include "shell/WindowInstances.h"
 #include "shell/modIni.h"
+#include "support/Files.h"
 #include "support/WindowTest.h"
 
 #include <QDir>
@@ -17,21 +18,13 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        userFile = MapProfilePath(frmAling::kQuestionFile);
+        userFile = MapProfilePath(kQuestionFile);
         QFile::remove(userFile);
     }
     void TearDown() override
     {
         WindowTest::TearDown();
         QFile::remove(userFile);
-    }
-
-    static void WriteFile(const QString &path, const QString &text)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
     }
 
     // A question file: "items" and one line of four codes per question, texts named after

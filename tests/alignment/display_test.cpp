@@ -60,7 +60,7 @@ TEST_F(DisplayTest, RedrawingStartsFromTheBackgroundEachTime)
 
 TEST_F(DisplayTest, BarsAndNeedleSurviveARepaintOfTheMeter)
 {
-    WriteFile(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
+    WriteText(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
     frmAling *meter = OpenMeter();
     auto *pic = Control<AlignmentDisplay>(meter, "picOutPut");
     const QImage background = PaintAlignmentBackground(1);

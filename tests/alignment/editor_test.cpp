@@ -36,7 +36,7 @@ protected:
     // Opens a file of the temporary folder through the file box.
     void OpenFile(const QString &text)
     {
-        WriteFile(file, text);
+        WriteText(file, text);
         Control<QLineEdit>(editor, "txtFile")->setText(file);
         Press("cmndOpen");
     }
@@ -243,7 +243,7 @@ TEST_F(EditorTest, FailedSaveSaysSoAndWhy)
 
 TEST_F(EditorTest, SavedQuestionnaireIsWhatTheMeterAsksNextRun)
 {
-    Control<QLineEdit>(editor, "txtFile")->setText(frmAling::kQuestionFile);
+    Control<QLineEdit>(editor, "txtFile")->setText(kQuestionFile);
     TypeQuestion(QStringLiteral("Do you share your bread?"));
     Answer(1)->setText(QStringLiteral("Always"));
     List(1)->setFocus();

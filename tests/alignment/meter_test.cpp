@@ -29,7 +29,7 @@ protected:
     }
     void WriteThreeQuestions()
     {
-        WriteFile(userFile, Questionnaire(QStringLiteral("3"), {{"G", "E", "L", "C"},
+        WriteText(userFile, Questionnaire(QStringLiteral("3"), {{"G", "E", "L", "C"},
                                                                 {"CG", "g", "NUL", "N"},
                                                                 {"LG", "LE", "CE", "R"}}));
     }
@@ -91,7 +91,7 @@ TEST_F(MeterTest, CodeOutsideTheTableSaysErrorAndStillCounts)
 
 TEST_F(MeterTest, AccessKeysAnswerAndAmpersandsInAnswersShowAsThemselves)
 {
-    WriteFile(userFile, QStringLiteral("[HEAD]\r\nitems=2\r\n[QUESTION_001]\r\nansvertext_2=Salt & bread\r\n"
+    WriteText(userFile, QStringLiteral("[HEAD]\r\nitems=2\r\n[QUESTION_001]\r\nansvertext_2=Salt & bread\r\n"
                                        "ansvervalue_2=C\r\n[QUESTION_002]\r\n"));
     frmAling *meter = OpenActiveMeter();
     EXPECT_EQ(Control<QLabel>(meter, "lblInput(2)")->text(), QStringLiteral("<u>2</u>.) Salt &amp; bread"));
@@ -108,7 +108,7 @@ TEST_F(MeterTest, LongAnswersFitTheirLabelsAndACutOneShowsWholeAsTooltip)
 {
     const QString shortAnswer = QStringLiteral("Yes.");
     const QString longAnswer = QStringLiteral("Every word of this answer counts, ").repeated(7).trimmed();
-    WriteFile(userFile, QStringLiteral("[HEAD]\r\nitems=2\r\n[QUESTION_001]\r\nansvertext_1=%1\r\nansvertext_2=%2\r\n"
+    WriteText(userFile, QStringLiteral("[HEAD]\r\nitems=2\r\n[QUESTION_001]\r\nansvertext_1=%1\r\nansvertext_2=%2\r\n"
                                        "[QUESTION_002]\r\nansvertext_2=%1\r\n")
                             .arg(shortAnswer, longAnswer));
     frmAling *meter = OpenMeter();
@@ -136,7 +136,7 @@ TEST_F(MeterTest, HidingKeepsTheStateAndShowingDoesNotLoadAgain)
     Click(meter, QStringLiteral("Cmnd(3)"));
     EXPECT_FALSE(meter->isVisible());
     // A changed file reaches the meter only in a later run.
-    WriteFile(userFile, Questionnaire(QStringLiteral("1"), {{"E", "E", "E", "E"}}));
+    WriteText(userFile, Questionnaire(QStringLiteral("1"), {{"E", "E", "E", "E"}}));
     sound.Clear();
     Click(StartMainMenu(), QStringLiteral("Cmnd(6)"));
     EXPECT_EQ(WindowInstances::Find<frmAling>(), meter);
@@ -153,7 +153,7 @@ TEST_F(MeterTest, EmptyQuestionnaireShowsAnEmptyFirstQuestionAndAnswersDoNothing
                                 QStringLiteral("[HEAD]\r\nitems=-2\r\n")}) {
         SCOPED_TRACE(file.toStdString());
         WindowInstances::DestroyAll();
-        WriteFile(userFile, file);
+        WriteText(userFile, file);
         frmAling *meter = OpenMeter();
         EXPECT_TRUE(Question(meter).startsWith(QStringLiteral("1 of ")));
         EXPECT_TRUE(Question(meter).endsWith(u'\n'));
@@ -169,7 +169,7 @@ TEST_F(MeterTest, EmptyQuestionnaireShowsAnEmptyFirstQuestionAndAnswersDoNothing
 TEST_F(MeterTest, MoreThanAHundredQuestionsStopAtTheHundredth)
 {
     QList<QStringList> codes(100, QStringList{"G", "G", "G", "G"});
-    WriteFile(userFile, Questionnaire(QStringLiteral("150"), codes));
+    WriteText(userFile, Questionnaire(QStringLiteral("150"), codes));
     frmAling *meter = OpenMeter();
     EXPECT_EQ(Question(meter), QStringLiteral("1 of 100\nQ1"));
     for (int k = 0; k < 100; ++k)

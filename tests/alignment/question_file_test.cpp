@@ -1,6 +1,7 @@
 #include "alignment/QuestionFile.h"
 
 #include "shell/modIni.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,18 +11,12 @@
 #include <gtest/gtest.h>
 
 using namespace tamberlyn;
+using tamberlyn::test::WriteText;
 
 namespace {
 class QuestionFileTest : public ::testing::Test {
 protected:
     QString Path(const QString &name = QStringLiteral("questions.ini")) const { return dir.filePath(name); }
-
-    void WriteText(const QString &text, const QString &name = QStringLiteral("questions.ini")) const
-    {
-        QFile f(Path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    }
 
     // "items" and then n sections whose texts name their question.
     QString FileOf(const QString &items, int sections) const
@@ -69,7 +64,7 @@ TEST(AnswerCodes, EditorEntriesStandForTheirCodes)
 
 TEST_F(QuestionFileTest, ReadsItemsQuestionsAndIgnoresSectionsBeyond)
 {
-    WriteText(FileOf(QStringLiteral("3"), 4));
+    WriteText(Path(), FileOf(QStringLiteral("3"), 4));
     QuestionTable t;
     ReadQuestionFile(Path(), t);
     EXPECT_EQ(t.Count, 3);
@@ -88,7 +83,7 @@ TEST_F(QuestionFileTest, ItemsRoundHalfToEvenAndStayInsideTheSlots)
                  {"100", 100}, {"101", 100}, {"5000000000", 100}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.items);
-        WriteText(QStringLiteral("[HEAD]\r\nitems=%1\r\n").arg(QLatin1String(c.items)));
+        WriteText(Path(), QStringLiteral("[HEAD]\r\nitems=%1\r\n").arg(QLatin1String(c.items)));
         QuestionTable t;
         ReadQuestionFile(Path(), t);
         EXPECT_EQ(t.Count, c.count);
@@ -101,7 +96,7 @@ TEST_F(QuestionFileTest, MissingFileSectionsAndKeysReadEmpty)
     ReadQuestionFile(Path(QStringLiteral("absent.ini")), t);
     EXPECT_EQ(t.Count, 0);
 
-    WriteText(FileOf(QStringLiteral("2"), 1));
+    WriteText(Path(), FileOf(QStringLiteral("2"), 1));
     ReadQuestionFile(Path(), t);
     EXPECT_EQ(t.Count, 2);
     EXPECT_EQ(t.Slot(2).Question, QString());
@@ -112,7 +107,7 @@ TEST_F(QuestionFileTest, MissingFileSectionsAndKeysReadEmpty)
 TEST_F(QuestionFileTest, ReadingLeavesSlotsAboveTheNewCount)
 {
     QuestionTable t = Filled(10, QStringLiteral("old"));
-    WriteText(FileOf(QStringLiteral("3"), 3));
+    WriteText(Path(), FileOf(QStringLiteral("3"), 3));
     ReadQuestionFile(Path(), t);
     EXPECT_EQ(t.Count, 3);
     EXPECT_EQ(t.Slot(3).Question, QStringLiteral("q3"));
@@ -165,7 +160,7 @@ TEST_F(QuestionFileTest, QuestionHundredLivesInItsOwnSection)
 
 TEST_F(QuestionFileTest, SmallerSaveLeavesTheSectionsBeyondItsCount)
 {
-    WriteText(FileOf(QStringLiteral("5"), 5));
+    WriteText(Path(), FileOf(QStringLiteral("5"), 5));
     QuestionTable t = Filled(2, QStringLiteral("new"));
     ASSERT_TRUE(WriteQuestionFile(Path(), t));
     EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_005"), QStringLiteral("question"), Path()), QStringLiteral("q5"));
@@ -179,7 +174,7 @@ TEST_F(QuestionFileTest, SmallerSaveLeavesTheSectionsBeyondItsCount)
 
 TEST_F(QuestionFileTest, SaveIsTheSameBytesAsWritingOneByOne)
 {
-    WriteText(FileOf(QStringLiteral("4"), 4) + QStringLiteral("[Other]\r\nkept=1\r\n"));
+    WriteText(Path(), FileOf(QStringLiteral("4"), 4) + QStringLiteral("[Other]\r\nkept=1\r\n"));
     QFile::copy(Path(), Path(QStringLiteral("one-by-one.ini")));
     QuestionTable t = Filled(3, QStringLiteral("b"));
     t.Slot(3).Question = QString(); // written as an empty value
@@ -240,7 +235,7 @@ TEST_F(QuestionFileTest, FailedSaveSaysWhyAndLeavesTheFile)
     EXPECT_FALSE(why.isEmpty());
 
     // A file where the folder should be stops even a user whom permissions do not stop.
-    WriteText(FileOf(QStringLiteral("1"), 1));
+    WriteText(Path(), FileOf(QStringLiteral("1"), 1));
     why.clear();
     EXPECT_FALSE(WriteQuestionFile(Path() + QStringLiteral("/q.ini"), t, &why));
     EXPECT_FALSE(why.isEmpty());
@@ -251,7 +246,7 @@ TEST_F(QuestionFileTest, FailedSaveSaysWhyAndLeavesTheFile)
 
 TEST_F(QuestionFileTest, DefaultQuestionnaireIsCopiedOnlyWhenTheUserHasNone)
 {
-    WriteText(FileOf(QStringLiteral("1"), 1), QStringLiteral("shipped.ini"));
+    WriteText(Path(QStringLiteral("shipped.ini")), FileOf(QStringLiteral("1"), 1));
     QFile::setPermissions(Path(QStringLiteral("shipped.ini")), QFile::ReadOwner);
     const QString target = dir.filePath(QStringLiteral("user/c/questions.ini"));
     EXPECT_TRUE(InstallDefaultQuestionFile(Path(QStringLiteral("shipped.ini")), target));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cli/Cli.h"
+#include "support/Files.h"
+#include "support/QStringPrinter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,19 +12,6 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Lets failing expectations show texts as texts, one line of a list per line.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &lines, std::ostream *os)
-{
-    for (const QString &line : lines)
-        *os << "\n  \"" << line.toStdString() << '"';
-}
 
 namespace tamberlyn::test {
 

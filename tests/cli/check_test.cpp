@@ -10,20 +10,6 @@ using namespace tamberlyn;
 using namespace tamberlyn::test;
 
 namespace {
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A copy of a clean fixture with one line changed; the check must name exactly that fault.
 struct Fault {
     const char *file; // in the copy of the weapon folder, or the question file
@@ -42,26 +28,26 @@ protected:
         const QString folder = dir.path() + QStringLiteral("/weapons");
         QDir().mkpath(folder);
         for (const char *name : {"weapon.ini", "quality.ini", "buc.ini", "metal.ini"}) {
-            QByteArray bytes = ReadAll(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
+            QByteArray bytes = ReadBytes(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
             if (file == QLatin1String(name)) {
                 const qsizetype at = bytes.indexOf(from);
                 EXPECT_GE(at, 0) << from.toStdString();
                 bytes.replace(at, from.size(), to);
             }
-            WriteAll(folder + u'/' + QLatin1String(name), bytes);
+            WriteBytes(folder + u'/' + QLatin1String(name), bytes);
         }
         return folder;
     }
 
     QString QuestionFile(const QByteArray &from = {}, const QByteArray &to = {})
     {
-        QByteArray bytes = ReadAll(Fixture(QStringLiteral("clean-questions.ini")));
+        QByteArray bytes = ReadBytes(Fixture(QStringLiteral("clean-questions.ini")));
         if (!from.isEmpty()) {
             EXPECT_TRUE(bytes.contains(from)) << from.toStdString();
             bytes.replace(from, to);
         }
         const QString path = dir.path() + QStringLiteral("/questions.ini");
-        WriteAll(path, bytes);
+        WriteBytes(path, bytes);
         return path;
     }
 };
@@ -89,7 +75,6 @@ TEST_F(CheckTest, EachQuestionFaultIsNamedWithSectionAndKey)
 {
     const QString longText(300, u'x');
     const Fault faults[] = {
-        {"", "items=2", "items=1", {"[HEAD] items: is 1 but the file holds 2 question sections"}},
         {"", "items=2", "items=two", {"[HEAD] items: \"two\" is not a number"}},
         {"", "items=2", "items=", {"[HEAD] items: \"\" is not a number"}},
         {"", "[HEAD]\nitems=2\n", "", {"[HEAD] missing section"}},
@@ -112,6 +97,81 @@ TEST_F(CheckTest, EachQuestionFaultIsNamedWithSectionAndKey)
     }
 }
 
+TEST_F(CheckTest, QuestionSectionsLeftByASaveOfFewerQuestionsAreANote)
+{
+    // The editor saved one question over a file of two: QUESTION_002 stays and is never read.
+    for (const char *items : {"items=1", "items=0"}) {
+        SCOPED_TRACE(items);
+        const QString path = QuestionFile("items=2", items);
+        const CliResult r = RunCliWith({"check", path});
+        const QString count = QString::fromLatin1(items).mid(6);
+        const QString note = path + ": [HEAD] items: note: is " + count + " but the file holds 2 question sections; "
+                             "those beyond " + count + " stay from a save of more questions and are not read";
+        if (count == u"1") {
+            EXPECT_EQ(r.code, 0);
+            EXPECT_EQ(Lines(r.out), (QStringList{note, path + ": OK"}));
+        } else {
+            // No question to ask is a problem all the same.
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(Lines(r.out), (QStringList{note, path + ": [HEAD] items: is 0: the meter has no question to ask"}));
+        }
+    }
+}
+
+TEST_F(CheckTest, LengthIsCountedAsTheReaderCutsIt)
+{
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const struct {
+        QString question;
+        const char *expected;
+    } cases[] = {
+        // The 254th unit is the first half of the pair: the reader keeps 253 characters.
+        {QString(253, u'x') + smiley + "yy", "text of 256 characters; the program reads only the first 253"},
+        {QString(252, u'x') + smiley + "yy", "text of 255 characters; the program reads only the first 253"},
+        {smiley.repeated(200), "text of 200 characters; the program reads only the first 127"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        const QString path = QuestionFile("question=A stranger asks for bread.", "question=" + c.question.toUtf8());
+        const CliResult r = RunCliWith({"check", path});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(Lines(r.out), QStringList{path + ": [QUESTION_001] question: " + c.expected});
+    }
+}
+
+TEST_F(CheckTest, ValuesInMessagesShowTheirControlCharactersAndAreCut)
+{
+    const QByteArray huge(10 * 1024 * 1024, '7');
+    const struct {
+        QByteArray code;
+        QString shown;
+    } cases[] = {
+        {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
+        {"G\x7f\xc2\x9b", "G\\x7f\\x9b"}, // DEL, and the C1 control CSI in UTF-8
+        {"G\tX", "G\tX"}, // a tab is no danger
+        {huge, QString(60, u'7') + u'\u2026'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.left(20).toStdString());
+        const QString path = QuestionFile("ansvervalue_1=G", "ansvervalue_1=" + c.code);
+        const CliResult r = RunCliWith({"check", path});
+        EXPECT_EQ(r.code, 1);
+        const QStringList lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(path + ": [QUESTION_001] ansvervalue_1: \"" + c.shown + "\" is not an answer code"))
+            << lines[0].left(200).toStdString();
+    }
+}
+
+TEST_F(CheckTest, AFileNameIsShownWithItsControlCharactersEscaped)
+{
+    const QString path = dir.path() + QStringLiteral("/q\x1b[2J.ini");
+    WriteBytes(path, ReadBytes(Fixture(QStringLiteral("clean-questions.ini"))));
+    const CliResult r = RunCliWith({"check", path});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, dir.path() + QStringLiteral("/q\\x1b[2J.ini: OK\n"));
+}
+
 TEST_F(CheckTest, TheMetersOwnFaultyCodeIsFound)
 {
     const QString path = Fixture("three-questions.ini");
@@ -130,7 +190,7 @@ TEST_F(CheckTest, MoreThanAHundredQuestionsIsAFault)
             text += QStringLiteral("ansvertext_%1=A\nansvervalue_%1=N\n").arg(j).toLatin1();
     }
     const QString path = dir.path() + "/many.ini";
-    WriteAll(path, text);
+    WriteBytes(path, text);
     const CliResult r = RunCliWith({"check", path});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Lines(r.out), QStringList{path + ": [HEAD] items: is 101, more than the 100 questions the meter holds"});
@@ -205,7 +265,7 @@ TEST_F(CheckTest, MissingFilesAndPathsAreProblems)
     // Bytes that are no profile file at all give problems, not a crash.
     const QString junk = dir.path() + "/junk.ini";
     static const char bytes[] = "\0\xff\xfe[[[\n=\n";
-    WriteAll(junk, QByteArray(bytes, sizeof bytes - 1));
+    WriteBytes(junk, QByteArray(bytes, sizeof bytes - 1));
     r = RunCliWith({"check", junk});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Lines(r.out), QStringList{junk + ": [HEAD] missing section"});
@@ -233,8 +293,8 @@ TEST_F(CheckTest, FilesWithOtherNamesAreCheckedAsWhatTheirSectionsShow)
         EXPECT_EQ(lines.first(), copy + ": " + c.expected);
     }
     // Cut to five levels, they read as a quality file: the one fault, no missing sections.
-    QByteArray five = ReadAll(folder + "/metal.ini");
+    QByteArray five = ReadBytes(folder + "/metal.ini");
     five.truncate(five.indexOf("[LEVEL6]"));
-    WriteAll(dir.path() + "/five.ini", five);
+    WriteBytes(dir.path() + "/five.ini", five);
     EXPECT_EQ(Lines(RunCliWith({"check", dir.path() + "/five.ini"}).out).size(), 1);
 }

@@ -107,25 +107,29 @@ TEST_F(CliTest, ReverseAndDicePrintTheDiceReverseLineAndTheNotation)
 {
     const struct {
         const char *low, *high, *reverse, *dice;
+        int code; // 1: no dice give the range
     } cases[] = {
-        {"1", "6", "1D6  Chk: 1 - 6", "1D6"},
-        {"3", "8", "1D6+2 Chk: 3 - 8", "1D6+2"},
-        {"0", "10", "2D6-2 Chk: 0 - 10", "2D6-2"},
-        {"-5", "-2", "1D4-6 Chk: -5 - -2", "1D4-6"},
-        {"6", "1", "Err1", ""},
-        {"50", "55", "Err2", ""},
-        {"5", "5", "5", "5"},
-        {"2.5", "6", "2D3  Chk: 2 - 6", "2D3"}, // 2.5 rounds to the even 2
-        {" 1e0 ", "6E0", "1D6  Chk: 1 - 6", "1D6"},
+        {"1", "6", "1D6  Chk: 1 - 6", "1D6", 0},
+        {"3", "8", "1D6+2 Chk: 3 - 8", "1D6+2", 0},
+        {"0", "10", "2D6-2 Chk: 0 - 10", "2D6-2", 0},
+        {"-5", "-2", "1D4-6 Chk: -5 - -2", "1D4-6", 0},
+        {"6", "1", "Err1", "", 1},
+        {"50", "55", "Err2", "", 1},
+        {"5", "5", "5", "5", 0},
+        {"2.5", "6", "2D3  Chk: 2 - 6", "2D3", 0}, // 2.5 rounds to the even 2
+        {" 1e0 ", "6E0", "1D6  Chk: 1 - 6", "1D6", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.low) + " " + c.high);
         const CliResult reverse = RunCliWith({"reverse", c.low, c.high});
-        EXPECT_EQ(reverse.code, 0) << reverse.err.toStdString();
+        EXPECT_EQ(reverse.code, c.code) << reverse.err.toStdString();
         EXPECT_EQ(reverse.out, QLatin1String(c.reverse) + u'\n');
         const CliResult dice = RunCliWith({"dice", c.low, c.high});
-        EXPECT_EQ(dice.code, 0) << dice.err.toStdString();
+        EXPECT_EQ(dice.code, c.code) << dice.err.toStdString();
         EXPECT_EQ(dice.out, QLatin1String(c.dice) + u'\n');
+        // The error stream says why; a result goes without a word.
+        EXPECT_EQ(reverse.err.contains(QStringLiteral("no dice")), c.code == 1) << reverse.err.toStdString();
+        EXPECT_EQ(dice.err, reverse.err.isEmpty() ? QString() : QString(reverse.err).replace("reverse:", "dice:"));
     }
 }
 
@@ -137,9 +141,25 @@ TEST_F(CliTest, ReverseJsonNamesTheDiceWhenThereAreAny)
     EXPECT_EQ(o.value("dice").toInt(), 1);
     EXPECT_EQ(o.value("sides").toInt(), 6);
     EXPECT_EQ(o.value("bonus").toInt(), -4);
-    o = JsonOf(RunCliWith({"reverse", "8", "3", "--json"}).out);
-    EXPECT_EQ(o.value("text").toString(), QStringLiteral("Err1"));
-    EXPECT_FALSE(o.contains("notation"));
+    EXPECT_FALSE(o.contains("error"));
+    const struct {
+        const char *low, *high, *text, *error;
+    } noDice[] = {
+        {"8", "3", "Err1", "HIGH 3 is below LOW 8: no dice"},
+        {"50", "55", "Err2", "no dice give every total from 50 to 55"},
+    };
+    for (const auto &c : noDice) {
+        SCOPED_TRACE(c.text);
+        const CliResult r = RunCliWith({"reverse", c.low, c.high, "--json"});
+        EXPECT_EQ(r.code, 1);
+        o = JsonOf(r.out);
+        EXPECT_EQ(o.value("text").toString(), QLatin1String(c.text));
+        EXPECT_EQ(o.value("error").toString(), QLatin1String(c.error));
+        EXPECT_FALSE(o.contains("notation"));
+    }
+    o = JsonOf(RunCliWith({"reverse", "4", "4", "--json"}).out);
+    EXPECT_EQ(o.value("text").toString(), QStringLiteral("4"));
+    EXPECT_FALSE(o.contains("error"));
 }
 
 TEST_F(CliTest, StatsPrintsTheGeneratorsElevenLinesForNamesInAnyCase)
@@ -312,7 +332,6 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
         const char *message;
     } cases[] = {
         {{}, "no command given"},
-        {{"frobnicate"}, "unknown command \"frobnicate\""},
         {{"roll"}, "roll needs dice"},
         {{"roll", "3x6"}, "\"3x6\" is no dice expression"},
         {{"roll", "3d"}, "is no dice expression"},
@@ -321,7 +340,16 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
         {{"roll", "1d6+1000"}, "the bonus is at most 999"},
         {{"roll", "1d6", "--seed", "abc"}, "--seed expects a whole number"},
         {{"roll", "1d6", "--seed", "-1"}, "--seed expects a whole number"},
-        {{"roll", "--bogus", "1d6"}, "Unknown option 'bogus'"},
+        {{"roll", "--bogus", "1d6"}, "tamberlyn-cli roll: unknown option \"--bogus\"\n"},
+        {{"roll", "1d6", "-x", "--jsn"}, "tamberlyn-cli roll: unknown options \"-x\", \"--jsn\"\n"},
+        {{"roll", "1d6", "--seed"}, "tamberlyn-cli roll: missing value after \"--seed\"\n"},
+        {{"roll", "3d6", "extra"}, "tamberlyn-cli roll: unexpected argument \"extra\" after the dice \"3d6\"\n"},
+        {{"roll", "3D8", "-3", "4"}, "unexpected argument \"4\" after the dice \"3D8 -3\""},
+        {{"roll", "3d6", "1"}, "unexpected argument \"1\" after the dice \"3d6\""},
+        {{"frobnicate"}, "tamberlyn-cli: unknown command \"frobnicate\"; expected one of roll, reverse, dice, stats, "
+                         "weapon, align, check\n"},
+        {{"help", "frobnicate"}, "tamberlyn-cli: unknown command \"frobnicate\""},
+        {{"help", "roll", "dice"}, "tamberlyn-cli: help takes one command at most"},
         {{"reverse", "1"}, "expected two numbers, LOW and HIGH"},
         {{"reverse", "a", "2"}, "LOW must be a number, got \"a\""},
         {{"reverse", "1", "12abc"}, "HIGH must be a number"},
@@ -344,9 +372,10 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
-        if (!c.args.isEmpty() && c.args[0] != u"frobnicate") {
-            EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: tamberlyn-cli"))) << r.err.toStdString();
-        }
+        // One style for all: what is wrong, the usage line, where to read more.
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("tamberlyn-cli"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\nUsage: tamberlyn-cli "))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(QStringLiteral(" --help' for more.\n"))) << r.err.toStdString();
     }
 }
 
@@ -368,6 +397,51 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_TRUE(stats.out.contains(QStringLiteral("--values")));
 
     EXPECT_EQ(RunCliWith({"--version"}).out, QStringLiteral("tamberlyn-cli " TAMBERLYN_CLI_VERSION "\n"));
+
+    // Help of the help is the program's help; it once called itself without end.
+    for (const QStringList &args : QList<QStringList>{{"help", "help"}, {"help", "--help"}, {"--help", "--help"},
+                                                      {"-h", "-h"}, {"help", "-h"}, {"help"}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const CliResult r = RunCliWith(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, help.out);
+    }
+    // The help says when a result is no dice.
+    EXPECT_TRUE(help.out.contains(QStringLiteral("1 the command failed, \"check\" found a problem, or a range has no dice")));
+    EXPECT_TRUE(RunCliWith({"reverse", "--help"}).out.contains(QStringLiteral("Exits with 1 when no dice give the range")));
+    EXPECT_TRUE(RunCliWith({"dice", "--help"}).out.contains(QStringLiteral("Exits with 1 when no dice give the range")));
+}
+
+TEST_F(CliTest, ControlCharactersFromDataFilesAreShownNotSent)
+{
+    QTemporaryDir dir;
+    // A question and answer that would clear the screen and retitle the terminal.
+    const QString questions = dir.filePath("hostile.ini");
+    WriteBytes(questions, "[HEAD]\nitems=1\n[QUESTION_001]\nquestion=Who?\x1b[2J\nansvertext_1=\x1b]0;owned\x07Me\n"
+                    "ansvervalue_1=G\nansvertext_2=B\nansvervalue_2=X\x1b[1m\nansvertext_3=C\nansvervalue_3=E\n"
+                    "ansvertext_4=D\nansvervalue_4=E\n");
+    CliResult r = RunCliWith({"align", questions}, QStringLiteral("2\n"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("1 of 1\nWho?\\x1b[2J\n1.) \\x1b]0;owned\\x07Me\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("the code \"X\\x1b[1m\""))) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(u'\x1b'));
+    EXPECT_FALSE(r.err.contains(u'\x1b'));
+
+    // A weapon's name likewise; the JSON carries the exact text, escaped as JSON escapes it.
+    const QString folder = dir.filePath("weapons");
+    QDir().mkpath(folder);
+    for (const char *name : {"weapon.ini", "quality.ini", "buc.ini", "metal.ini"}) {
+        QByteArray bytes = ReadBytes(Fixture(QStringLiteral("weapons/") + QLatin1String(name)));
+        bytes.replace("Name=Battle Axe", "Name=Battle\x1b[31m Axe\xc2\x9b"); // ESC, and the C1 CSI in UTF-8
+        WriteBytes(folder + u'/' + QLatin1String(name), bytes);
+    }
+    r = RunCliWith({"weapon", "--data", folder});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Steel Battle\\x1b[31m Axe\\x9b\n"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(u'\x1b'));
+    r = RunCliWith({"weapon", "--data", folder, "--json"});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Battle\\u001b[31m Axe"))) << r.out.toStdString();
+    EXPECT_EQ(JsonOf(r.out).value("name").toString(), QStringLiteral("Battle\x1b[31m Axe\u009b"));
 }
 
 TEST(CliProgram, RunsBesideTheDataFilesWithLfLineEnds)

@@ -87,13 +87,15 @@ TEST_F(DistributionCliTest, ReverseAllListsEveryNotationFlattestFirst)
     const struct {
         QStringList args;
         const char *out;
+        int code = 0;
     } plain[] = {
         {{"reverse", "5", "18", "--all"},
          "Dice for 5 to 18, flattest first:\n  Dice    Mean  Deviation  Shape\n"
          "* 13D2-8  11.5       1.80  bell     \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\n"
          "* the dice reverse's answer: 13D2-8 Chk: 5 - 18\n"},
         {{"reverse", "7", "7", "--all"}, "7\n"},
-        {{"reverse", "8", "7", "--all"}, "Err1\n"},
+        // No dice at all: as the dice reverse says it, and a failure.
+        {{"reverse", "8", "7", "--all"}, "Err1\n", 1},
         {{"reverse", "--all", "-5", "-2"},
          "Dice for -5 to -2, flattest first:\n  Dice   Mean  Deviation  Shape\n"
          "* 1D4-6  -3.5       1.12  flat     \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
@@ -105,11 +107,12 @@ TEST_F(DistributionCliTest, ReverseAllListsEveryNotationFlattestFirst)
     for (const auto &c : plain) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const CliResult p = RunCliWith(c.args);
-        EXPECT_EQ(p.code, 0);
+        EXPECT_EQ(p.code, c.code);
         EXPECT_EQ(p.out, QString::fromUtf8(c.out));
     }
     // Where the dice reverse finds nothing, the bonuses it does not reach still give dice.
     const CliResult none = RunCliWith({"reverse", "50", "55", "--all"});
+    EXPECT_EQ(none.code, 0);
     EXPECT_TRUE(none.out.contains(QStringLiteral("\n  1D6+49  52.5")));
     EXPECT_TRUE(
         none.out.endsWith(QStringLiteral("The dice reverse answers Err2: every bonus here lies outside -100 to 6.\n")));
@@ -136,6 +139,11 @@ TEST_F(DistributionCliTest, ReverseAllJsonGivesEachNotationsParts)
     EXPECT_TRUE(two.at(0).toObject().value("first").toBool());
     EXPECT_FALSE(two.at(1).toObject().value("first").toBool());
     EXPECT_EQ(two.at(1).toObject().value("notation").toString(), QStringLiteral("5D2-4"));
+    const CliResult reversed = RunCliWith({"reverse", "6", "1", "--all", "--json"});
+    EXPECT_EQ(reversed.code, 1);
+    const QJsonObject error = JsonOf(reversed.out);
+    EXPECT_TRUE(error.value("notations").toArray().isEmpty());
+    EXPECT_EQ(error.value("error").toString(), QStringLiteral("HIGH 1 is below LOW 6: no dice"));
 }
 
 TEST_F(DistributionCliTest, HelpNamesTheNewOptions)

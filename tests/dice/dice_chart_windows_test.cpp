@@ -1,4 +1,4 @@
-#include "QStringPrinter.h"
+#include "support/QStringPrinter.h"
 #include "dice/DistributionToolTip.h"
 #include "dice/frmDice.h"
 #include "dice/frmRange2Dice.h"

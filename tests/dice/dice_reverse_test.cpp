@@ -1,4 +1,4 @@
-#include "QStringPrinter.h"
+#include "support/QStringPrinter.h"
 #include "WalkingSearch.h"
 #include "dice/DiceReverse.h"
 #include "dice/RangeToDice.h"

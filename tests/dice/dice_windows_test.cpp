@@ -1,9 +1,10 @@
-#include "QStringPrinter.h"
+#include "support/QStringPrinter.h"
 #include "dice/DiceReverse.h"
 #include "dice/frmDice.h"
 #include "dice/frmRange2Dice.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "shell/frmMain.h"
 #include "support/WindowTest.h"
 
 #include <QApplication>
@@ -20,12 +21,6 @@ using namespace tamberlyn;
 using tamberlyn::test::WindowTest;
 
 namespace {
-// The result box shows its lines as paragraphs; the roll writes them joined by CR LF.
-QString Lines(const QString &crlfText)
-{
-    return QString(crlfText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 void Retype(QLineEdit *box, const QString &text)
 {
     box->setFocus();
@@ -40,9 +35,8 @@ class DiceRollerTest : public WindowTest {
     void SetUp() override
     {
         WindowTest::SetUp();
-        menu = StartMainMenu();
-        Click(menu, QStringLiteral("Cmnd(1)")); // "Dice Roller"
-        window = WindowInstances::Find<frmDice>();
+        window = OpenFromMenu<frmDice>(1); // "Dice Roller"
+        menu = WindowInstances::Find<frmMain>();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         txtN = Control<QLineEdit>(window, QStringLiteral("txtN"));
@@ -218,14 +212,16 @@ TEST_F(DiceRollerTest, RollsWhatTheBoxesSay)
     EXPECT_EQ(txtN->text(), QStringLiteral("999"));
 }
 
-TEST_F(DiceRollerTest, CopiesTheResultWithCrLf)
+TEST_F(DiceRollerTest, CopiesTheResultWithThePlatformsLineEnds)
 {
     QApplication::clipboard()->clear();
     Click(window, QStringLiteral("Cmnd(0)"));
     EXPECT_EQ(sound.played, QStringList{QStringLiteral("click.wav")});
     const QString copied = QApplication::clipboard()->text();
-    EXPECT_EQ(Lines(copied), txtResult->toPlainText());
-    EXPECT_EQ(copied.count(QStringLiteral("\r\n")), 4);
+    // The box's five lines, joined by LF on this platform: pasted into a terminal, no ^M.
+    EXPECT_EQ(copied, txtResult->toPlainText());
+    EXPECT_EQ(copied.count(u'\n'), 4);
+    EXPECT_FALSE(copied.contains(u'\r'));
     EXPECT_FALSE(copied.endsWith(u'\n'));
 
     // Whatever the box shows, the user's own edits included.
@@ -284,9 +280,8 @@ class DiceReverseTest : public WindowTest {
     void SetUp() override
     {
         WindowTest::SetUp();
-        menu = StartMainMenu();
-        Click(menu, QStringLiteral("Cmnd(7)")); // "Dice Reverse"
-        window = WindowInstances::Find<frmRange2Dice>();
+        window = OpenFromMenu<frmRange2Dice>(7); // "Dice Reverse"
+        menu = WindowInstances::Find<frmMain>();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         txtFrom = Control<QLineEdit>(window, QStringLiteral("txtFrom"));

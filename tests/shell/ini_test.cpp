@@ -1,4 +1,5 @@
 #include "shell/modIni.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,18 +37,8 @@ class IniTest : public ::testing::Test {
 protected:
     QString Path(const QString &name = QStringLiteral("t.ini")) const { return dir_.filePath(name); }
 
-    static void Put(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray Get(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static void Put(const QString &path, const QByteArray &bytes) { test::WriteBytes(path, bytes); }
+    static QByteArray Get(const QString &path) { return test::ReadBytes(path); }
 
     QTemporaryDir dir_;
 };

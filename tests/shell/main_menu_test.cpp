@@ -2,6 +2,7 @@
 
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "shell/WindowKinds.h"
 #include "shell/frmMain.h"
 #include "shell/mdlDeclars.h"
 
@@ -38,7 +39,7 @@ class MainMenuTest : public WindowTest {
 protected:
     FakeTool *InstallFakeDice()
     {
-        WindowInstances::Register("tamberlyn::frmDice", [] { return new FakeTool; },
+        WindowInstances::Register(kind::Dice, [] { return new FakeTool; },
                                   [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
         return nullptr;
     }
@@ -172,7 +173,7 @@ TEST_F(MainMenuTest, AToolOpensOnceAndComesBackWithoutASecondLoad)
     sound.Clear();
     Click(menu, QStringLiteral("Cmnd(1)"));
     auto *tool = WindowInstances::Find<FakeTool>();
-    tool = static_cast<FakeTool *>(WindowInstances::Find("tamberlyn::frmDice"));
+    tool = static_cast<FakeTool *>(WindowInstances::Find(kind::Dice));
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->isVisible());
     EXPECT_EQ(tool->loads, 1);
@@ -182,7 +183,7 @@ TEST_F(MainMenuTest, AToolOpensOnceAndComesBackWithoutASecondLoad)
 
     sound.Clear();
     Click(menu, QStringLiteral("Cmnd(1)"));
-    EXPECT_EQ(WindowInstances::Find("tamberlyn::frmDice"), tool);
+    EXPECT_EQ(WindowInstances::Find(kind::Dice), tool);
     EXPECT_EQ(tool->loads, 1);
     EXPECT_EQ(sound.played, QStringList{QStringLiteral("click.wav")});
 
@@ -196,14 +197,32 @@ TEST_F(MainMenuTest, AToolOpensOnceAndComesBackWithoutASecondLoad)
     EXPECT_EQ(tool->Status()->text(), QStringLiteral("kept"));
 }
 
+TEST_F(MainMenuTest, EveryEntryOpensTheWindowOfItsKind)
+{
+    const struct {
+        int entry;
+        const char *kind;
+    } entries[] = {{0, kind::StatsGenerator}, {1, kind::Dice},       {5, kind::StatsCounter},
+                   {6, kind::Aling},          {7, kind::Range2Dice}, {8, kind::Weapons}};
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.kind);
+        ClickMenuEntry(e.entry);
+        QWidget *tool = WindowInstances::Find(e.kind);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(tool->isVisible());
+        // The menu finds a window by its kind, the code that knows its class by the class: the same one.
+        EXPECT_STREQ(tool->metaObject()->className(), e.kind);
+    }
+}
+
 TEST_F(MainMenuTest, AToolThatIsNotThereOnlyClicks)
 {
-    WindowInstances::Register("tamberlyn::frmWeapons", {}, {});
+    WindowInstances::Register(kind::Weapons, {}, {});
     QWidget *menu = StartMainMenu();
     sound.Clear();
     Click(menu, QStringLiteral("Cmnd(8)"));
     EXPECT_EQ(sound.played, QStringList{QStringLiteral("click.wav")});
-    EXPECT_EQ(WindowInstances::Find("tamberlyn::frmWeapons"), nullptr);
+    EXPECT_EQ(WindowInstances::Find(kind::Weapons), nullptr);
 }
 
 TEST_F(MainMenuTest, ExitAndCloseEndTheProgramWithEveryWindow)
@@ -213,7 +232,7 @@ TEST_F(MainMenuTest, ExitAndCloseEndTheProgramWithEveryWindow)
         InstallFakeDice();
         QWidget *menu = StartMainMenu();
         Click(menu, QStringLiteral("Cmnd(1)"));
-        QWidget *tool = WindowInstances::Find("tamberlyn::frmDice");
+        QWidget *tool = WindowInstances::Find(kind::Dice);
         ASSERT_TRUE(tool && tool->isVisible());
         sound.Clear();
         QTimer::singleShot(0, menu, [&] { Click(menu, QString::fromLatin1(button)); });

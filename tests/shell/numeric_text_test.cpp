@@ -113,3 +113,26 @@ TEST(FormatGeneral, OnlyTheDecimalSeparatorFollowsTheLocale)
         EXPECT_EQ(FormatGeneral(c.value, QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.text)) << c.value;
     }
 }
+
+TEST(SectionNumber, ReadsOnlyNamesAsTheFilesWriteThem)
+{
+    const struct {
+        const char *name;
+        const char *prefix;
+        int minDigits;
+        qint32 n;
+    } cases[] = {
+        {"WEAPON007", "WEAPON", 3, 7},         {"weapon1000", "WEAPON", 3, 1000},
+        {"WEAPON2147483647", "WEAPON", 3, 2147483647},
+        {"WEAPON7", "WEAPON", 3, 0},           {"WEAPON0007", "WEAPON", 3, 0},
+        {"WEAPON000", "WEAPON", 3, 0},         {"WEAPON2147483648", "WEAPON", 3, 0},
+        {"WEAPON99999999999", "WEAPON", 3, 0}, {"WEAPON 007", "WEAPON", 3, 0},
+        {"LEVEL3", "LEVEL", 1, 3},             {"LEVEL03", "LEVEL", 1, 0},
+        {"LEVEL", "LEVEL", 1, 0},              {"LEVELx", "LEVEL", 1, 0},
+        {"QUESTION_100", "QUESTION_", 3, 100}, {"HEAD", "QUESTION_", 3, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SectionNumber(QString::fromLatin1(c.name), QString::fromLatin1(c.prefix), c.minDigits), c.n);
+    }
+}

@@ -133,3 +133,21 @@ TEST_F(SkinnedWindowTest, CaptionsUnderlineTheirAccessKey)
     EXPECT_EQ(CaptionToRichText(QStringLiteral("&2.) Yes")), QStringLiteral("<u>2</u>.) Yes"));
     EXPECT_EQ(CaptionToRichText(QStringLiteral("A && B <c>")), QStringLiteral("A &amp; B &lt;c&gt;"));
 }
+
+TEST(ClipboardText, CarriesThePlatformsLineEnds)
+{
+    const struct {
+        const char *text;
+        const char *copied; // outside Windows
+    } cases[] = {
+        {"3D6+2\r\n5 - 20", "3D6+2\n5 - 20"},
+        {"Male\r\n\r\nStats", "Male\n\nStats"},
+        {"as a box gives it\nLF", "as a box gives it\nLF"},
+        {"lone\rCR", "lone\nCR"},
+        {"one line", "one line"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WithPlatformLineEnds(QString::fromLatin1(c.text)), QString::fromLatin1(c.copied));
+    }
+}

@@ -64,7 +64,7 @@ protected:
     }
 
     // Opens a window from the main menu as a user does: 0 generator, 5 counter.
-    void Open(int menuEntry) { Click(menu, QStringLiteral("Cmnd(%1)").arg(menuEntry)); }
+    void Open(int menuEntry) { ClickMenuEntry(menuEntry); }
 
     static frmStatsGenerator *Generator() { return WindowInstances::Find<frmStatsGenerator>(); }
     static frmStatsCounter *Counter() { return WindowInstances::Find<frmStatsCounter>(); }
@@ -417,14 +417,15 @@ TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
     sound.Clear();
     Click(Generator(), QStringLiteral("Cmnd(0)"));
     EXPECT_EQ(sound.played, QStringList{"click.wav"});
-    EXPECT_EQ(QApplication::clipboard()->text(), QString(kWorkedExample).replace(u'\n', QStringLiteral("\r\n")));
+    // The text joins its lines with CR LF; the clipboard has this platform's LF.
+    EXPECT_EQ(QApplication::clipboard()->text(), kWorkedExample);
 
     // The counter never fills its box; it copies what the user put there.
     auto *box = Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"));
     EXPECT_TRUE(box->toPlainText().isEmpty());
     box->setPlainText(QStringLiteral("Strength 18\nLuck 9"));
     Click(Counter(), QStringLiteral("Cmnd(0)"));
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Strength 18\r\nLuck 9"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Strength 18\nLuck 9"));
 }
 
 TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)

@@ -1,7 +1,7 @@
 #include "support/WindowTest.h"
 
 #include "shell/MessageBox.h"
-#include "shell/RegisterWindows.h"
+#include "shell/WindowKinds.h"
 #include "shell/WindowInstances.h"
 #include "shell/frmMain.h"
 
@@ -33,6 +33,14 @@ QWidget *WindowTest::StartMainMenu()
 {
     WindowInstances::Show<frmMain>();
     return WindowInstances::Find<frmMain>();
+}
+
+void WindowTest::ClickMenuEntry(int entry)
+{
+    QWidget *menu = WindowInstances::Find<frmMain>();
+    if (menu == nullptr || !menu->isVisible())
+        menu = StartMainMenu();
+    Click(menu, QStringLiteral("Cmnd(%1)").arg(entry));
 }
 
 void WindowTest::Click(QWidget *window, const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/WindowInstances.h"
 #include "support/RecordingSound.h"
 
 #include <QPoint>
@@ -20,6 +21,15 @@ protected:
 
     // Starts the program as main does: the main menu is created, loaded and shown.
     QWidget *StartMainMenu();
+    // Opens a tool as a user does: starts the main menu when it is not open yet, then clicks its
+    // entry Cmnd(entry). The window of kind W afterwards; nullptr when none was created.
+    template <class W>
+    W *OpenFromMenu(int entry)
+    {
+        ClickMenuEntry(entry);
+        return WindowInstances::Find<W>();
+    }
+    void ClickMenuEntry(int entry);
 
     template <class T = QWidget>
     static T *Control(QWidget *window, const QString &name)

@@ -1,6 +1,6 @@
 #include "WeaponTestData.h"
 
-#include <QFile>
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,7 @@ namespace tamberlyn::test {
 
 void WeaponFolder::Write(const QString &name, const QByteArray &text) const
 {
-    QFile file(dir_.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
-    file.write(text);
+    WriteBytes(dir_.filePath(name), text);
 }
 
 ModifierRecord NeutralEntry(const QString &name)

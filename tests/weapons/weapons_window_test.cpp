@@ -3,6 +3,7 @@
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "shell/frmMain.h"
 #include "weapons/frmWeapons.h"
 
 #include <QFontMetrics>
@@ -19,9 +20,9 @@ protected:
     // Opened from the main menu, as a user opens it.
     frmWeapons *Open()
     {
-        menu = StartMainMenu();
-        Click(menu, QStringLiteral("Cmnd(8)"));
-        return WindowInstances::Find<frmWeapons>();
+        frmWeapons *w = OpenFromMenu<frmWeapons>(8);
+        menu = WindowInstances::Find<frmMain>();
+        return w;
     }
 
     QWidget *menu = nullptr;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "alignment/Alignment.h"
+#include "alignment/QuestionFile.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tamberlyn {
+
+// The meter's way through a questionnaire, for the window and the command line alike: question
+// 1 first, each answer scores its code and moves on, and after the answer to the last question
+// the walk is finished and takes no more answers.
+class QuestionnaireWalk {
+public:
+    // The questionnaire, for reading a file into; Restart() afterwards.
+    QuestionTable &Table() { return table_; }
+    const QuestionTable &Table() const { return table_; }
+
+    // Back to question 1, not finished; the scores stay as they are.
+    void Restart();
+
+    qint32 Current() const { return current_; }
+    const QuestionRecord &CurrentQuestion() const { return table_.Slot(current_); }
+    bool IsFinished() const { return finished_; }
+    // Whether an answer counts now: there are questions, and the last one has not been answered.
+    bool TakesAnswers() const { return !finished_ && table_.Count >= 1; }
+    const AlignmentScores &Scores() const { return scores_; }
+
+    // Scores answer j (1 to 4) of the current question. False for a code the meter does not know
+    // (it then says "error"); such an answer counts all the same and the scores stay.
+    bool Score(int j);
+    // After the answer to the current question: the next question, or finished after the last.
+    void Next();
+
+private:
+    QuestionTable table_;
+    qint32 current_ = 1;
+    AlignmentScores scores_;
+    bool finished_ = false;
+};
+
+// The question box's text for question n: "3 of 20", CR LF, and the question.
+QString QuestionText(const QuestionTable &table, qint32 n);
+// What stands before answer j: "2.) ". The meter marks the digit as the access key.
+QString AnswerHead(int j);
+
+// The question editor's place in its table: the number of the question on screen, kept within
+// 1 to Count, and Count kept within 1 to 100 by its buttons. Each button returns the number of
+// the question to show.
+class EditorNavigation {
+public:
+    QuestionTable &Table() { return table_; }
+    const QuestionTable &Table() const { return table_; }
+    qint32 Current() const { return current_; }
+    QuestionRecord &CurrentSlot() { return table_.Slot(current_); }
+
+    qint32 First();
+    qint32 Previous(); // not below 1
+    qint32 Next();     // not above Count
+    qint32 Last();
+    // One question more at the end, not above 100; the added slot shows whatever it last held.
+    qint32 Add();
+    // The last question removed, whichever is on screen, not below one; its slot keeps its content.
+    qint32 Delete();
+    // Empties the questions in use; one empty question is left.
+    qint32 Clear();
+    // After a file was read into the table: question 1, and a file without questions opens as
+    // one empty question, as a new questionnaire starts.
+    qint32 Opened();
+
+private:
+    QuestionTable table_;
+    qint32 current_ = 1;
+};
+
+} // namespace tamberlyn
