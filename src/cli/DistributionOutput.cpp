@@ -54,7 +54,7 @@ QCommandLineOption AllOption()
             QStringLiteral(
                 "Lists every dice of 2, 3, 4, 6, 8, 10, 12, 20 or 100 sides, with any bonus, whose totals run "
                 "from LOW to HIGH, flattest first, with mean, deviation and shape (its bar: the spread beside one even "
-                "die over the range); * marks the dice reverse's answer.")};
+                "die over the range); * marks the dice reverse's answer. Exits with 1 only when HIGH is below LOW.")};
 }
 
 void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json)
