@@ -9,7 +9,7 @@ packages=(
   xvfb xauth x11-utils xdotool strace
   weston qt6-wayland imagemagick
   dpkg-dev lintian desktop-file-utils appstream
-  fonts-dejavu-core python3
+  fonts-dejavu-core fonts-dejavu-extra python3
 )
 missing=()
 for p in "${packages[@]}"; do

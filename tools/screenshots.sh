@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# Starts the real program under Xvfb, opens every window from the main menu and saves a PNG of each.
+# Starts the real program under Xvfb, opens every window from the main menu (and the question
+# editor from the meter) and saves a PNG of each.
 #
-#   tools/screenshots.sh [--scale S] [--exe PROGRAM] [--out FOLDER]
+#   tools/screenshots.sh [--scale S] [--font PT] [--exe PROGRAM] [--out FOLDER]
 #
-# --scale sets QT_SCALE_FACTOR (1, 1.5, 2, ...); --exe defaults to build/bin/tamberlyn (give
-# "tamberlyn" for the installed one); --out defaults to docs/screenshots at scale 1 and to
-# build/screenshots-S otherwise. Windows that do not open are reported and skipped.
+# --scale sets QT_SCALE_FACTOR (1, 1.5, 2, ...); --font gives the desktop a font of PT points
+# through qt6ct, as its users set it; --exe defaults to build/bin/tamberlyn (give "tamberlyn"
+# for the installed one); --out defaults to docs/screenshots at scale 1 with the usual font and
+# to build/screenshots-S[-ptPT] otherwise. Windows that do not open are reported and skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scale=1 exe=build/bin/tamberlyn out=""
+scale=1 font="" exe=build/bin/tamberlyn out=""
 while [ $# -gt 0 ]; do
   case $1 in
     --scale) scale=$2; shift 2 ;;
+    --font) font=$2; shift 2 ;;
     --exe) exe=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    *) sed -n '2,9s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 2 ;;
   esac
 done
-[ -n "$out" ] || { [ "$scale" = 1 ] && out=docs/screenshots || out=build/screenshots-$scale; }
+if [ -z "$out" ]; then
+  if [ "$scale" = 1 ] && [ -z "$font" ]; then out=docs/screenshots; else out=build/screenshots-$scale${font:+-pt$font}; fi
+fi
 case $exe in */*) exe=$(realpath -s "$exe") ;; *) exe=$(command -v "$exe") ;; esac
 [ -x "$exe" ] || { echo "no program at $exe: build it first (scripts/build.sh)"; exit 1; }
 for tool in Xvfb xdotool xdpyinfo import; do
@@ -36,10 +41,33 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -n 1 "$work/display")
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale HOME=$work XDG_DATA_HOME=$work/data
+if [ -n "$font" ]; then
+  dpkg-query -W -f='${Status}' qt6ct 2>/dev/null | grep -q "install ok installed" ||
+    { echo "--font needs qt6ct (apt-get install qt6ct)"; exit 1; }
+  mkdir -p "$work/.config/qt6ct"
+  printf '[Fonts]\ngeneral="DejaVu Sans,%s,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"\nfixed="DejaVu Sans Mono,%s,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"\n' \
+    "$font" "$font" >"$work/.config/qt6ct/qt6ct.conf"
+  export QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME=$work/.config
+fi
 (cd "$work" && exec "$exe" >"$work/app.log" 2>&1) &
 app=$!
 
 visible() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | sort || true; }
+# The windows that appear after a click at x, y (in the window's own pixels) of window $1.
+click_for_new() {
+  local before new=""
+  before=$(visible)
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + $(px "$2"))) $((Y + $(px "$3"))) click 1
+  for _ in $(seq 30); do
+    sleep 0.1
+    new=$(comm -13 <(echo "$before") <(visible))
+    [ -n "$new" ] && break
+  done
+  # A window may bring a second one with it.
+  [ -z "$new" ] || { sleep 0.3; new=$(comm -13 <(echo "$before") <(visible)); }
+  echo "$new"
+}
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 shoot() { # window id, file name
   sleep 0.5 # let it finish painting
@@ -56,24 +84,18 @@ for _ in $(seq 100); do
 done
 [ -n "$menu" ] || { echo "the main menu did not appear"; cat "$work/app.log"; exit 1; }
 shoot "$menu" main-menu
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-menu_x=$X menu_y=$Y
 
 # The main menu's entries from the top, as their windows' screenshots are named; "Exit" is the last.
 names=(stats-generator dice-roller stats-counter alignments dice-reverse weapons)
 for row in "${!names[@]}"; do
-  before=$(visible)
-  xdotool mousemove --sync $((menu_x + $(px 140))) $((menu_y + $(px $((44 + row * 31 + 12))))) click 1
-  new=""
-  for _ in $(seq 30); do
-    sleep 0.1
-    new=$(comm -13 <(echo "$before") <(visible))
-    [ -n "$new" ] && break
-  done
-  # A window may bring a second one with it.
-  [ -z "$new" ] || { sleep 0.3; new=$(comm -13 <(echo "$before") <(visible)); }
+  new=$(click_for_new "$menu" 140 $((44 + row * 31 + 12)))
   xdotool mousemove 2550 1590 # away from every window, so that no hint or pressed look shows
   if [ -z "$new" ]; then echo "${names[$row]}: no window opened"; continue; fi
+  if [ "${names[$row]}" = weapons ]; then # a weapon to describe: "Get Weapon"
+    eval "$(xdotool getwindowgeometry --shell "$new")"
+    xdotool mousemove --sync $((X + $(px 72))) $((Y + $(px 53))) click 1
+    xdotool mousemove 2550 1590
+  fi
   i=1
   for win in $new; do
     name=${names[$row]}
@@ -81,10 +103,15 @@ for row in "${!names[@]}"; do
     shoot "$win" "$name"
     i=$((i + 1))
   done
+  if [ "${names[$row]}" = alignments ]; then # the meter's "Editor"
+    editor=$(click_for_new "$new" 476 403)
+    xdotool mousemove 2550 1590
+    if [ -n "$editor" ]; then shoot "$editor" question-editor; xdotool windowunmap --sync "$editor"; else echo "question-editor: did not open"; fi
+  fi
   # Out of the way of the next one; the program still counts it as shown.
   for win in $new; do xdotool windowunmap --sync "$win"; done
 done
-xdotool mousemove --sync $((menu_x + $(px 140))) $((menu_y + $(px $((44 + 6 * 31 + 12))))) click 1
+click_for_new "$menu" 140 $((44 + 6 * 31 + 12)) >/dev/null # "Exit"
 for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 # The charts a dice result shows when hovered, drawn by the windows' own code (build tree only).
 chart=$(dirname "$exe")/tamberlyn-dicechart

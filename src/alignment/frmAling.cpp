@@ -4,6 +4,7 @@
 #include "alignment/frmEditQuestions.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/MessageBox.h"
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
@@ -101,7 +102,7 @@ void frmAling::CreateQuestionBox()
     txtQuestion_->setTabChangesFocus(true);
     txtQuestion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtQuestion_->setFrameShape(QFrame::NoFrame);
-    txtQuestion_->setFont(FixedFont());
+    txtQuestion_->setFont(skin::ResultFont());
     PaintOnDarkBlue(txtQuestion_);
     label1_->setBuddy(txtQuestion_);
     SetHint(txtQuestion_, QStringLiteral("Question"));

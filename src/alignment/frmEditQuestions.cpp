@@ -8,17 +8,21 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 
 namespace tamberlyn {
 
 namespace {
-constexpr int kWidth = 600;
-constexpr int kMargin = 10;
+constexpr int kWidth = 600; // at the usual font; a larger one widens the window as it needs
 } // namespace
 
 frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -27,50 +31,59 @@ frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window
     setWindowIcon(ProgramIcon());
     // The one window that ends when closed: the next "Editor" starts a fresh one.
     setAttribute(Qt::WA_DeleteOnClose);
-    CreateQuestionBox();
-    CreateAnswerRows();
-    CreateNavigation();
-    CreateFileRow();
+    // A framed window in the desktop's font: layouts give every control the room its text needs
+    // in that font, whatever its size.
+    auto *layout = new QVBoxLayout(this);
+    CreateQuestionBox(layout);
+    CreateAnswerRows(layout);
+    CreateNavigation(layout);
+    CreateFileRow(layout);
     SetFocusOrder();
-    setFixedSize(kWidth, 392);
+    resize(std::max(kWidth, sizeHint().width()), sizeHint().height());
 }
 
-void frmEditQuestions::CreateQuestionBox()
+void frmEditQuestions::CreateQuestionBox(QVBoxLayout *layout)
 {
     label3_ = new QLabel(QStringLiteral("&Question Text :"), this);
     label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setGeometry(kMargin, 8, 200, 20);
     txtQuestion_ = new QPlainTextEdit(this);
     txtQuestion_->setObjectName(QStringLiteral("txtQuestion"));
-    txtQuestion_->setGeometry(kMargin, 30, kWidth - 2 * kMargin, 110);
     txtQuestion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtQuestion_->setTabChangesFocus(true);
+    // Room for five lines of the question.
+    txtQuestion_->setMinimumHeight(txtQuestion_->fontMetrics().lineSpacing() * 5 + 14);
     label3_->setBuddy(txtQuestion_);
     connect(txtQuestion_, &QPlainTextEdit::textChanged, this, &frmEditQuestions::txtQuestion_Change);
+    layout->addWidget(label3_);
+    layout->addWidget(txtQuestion_, 1);
 }
 
-void frmEditQuestions::CreateAnswerRows()
+void frmEditQuestions::CreateAnswerRows(QVBoxLayout *layout)
 {
+    auto *rows = new QGridLayout;
+    rows->setColumnStretch(1, 1);
     for (int i = 1; i <= 4; ++i) {
-        const int y = 150 + (i - 1) * 34;
         auto *heading = new QLabel(QStringLiteral("&%1 :").arg(i), this);
         heading->setObjectName(QStringLiteral("Label1(%1)").arg(i - 1));
-        heading->setGeometry(kMargin, y, 30, 26);
         auto *text = new QLineEdit(this);
         text->setObjectName(QStringLiteral("txtAnsver(%1)").arg(i));
-        text->setGeometry(44, y, 340, 26);
+        text->setMinimumWidth(240);
         heading->setBuddy(text);
         connect(text, &QLineEdit::textChanged, this, [this, i] { txtAnsver_Change(i); });
         auto *list = new QComboBox(this);
         list->setObjectName(QStringLiteral("cmbAling(%1)").arg(i));
-        list->setGeometry(392, y, kWidth - 392 - kMargin, 26);
         list->setEditable(false);
         list->setFont(FixedFont());
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         list->installEventFilter(this);
+        rows->addWidget(heading, i - 1, 0);
+        rows->addWidget(text, i - 1, 1);
+        rows->addWidget(list, i - 1, 2);
         label1_.insert(i, heading);
         txtAnsver_.insert(i, text);
         cmbAling_.insert(i, list);
     }
+    layout->addLayout(rows);
 }
 
 QPushButton *frmEditQuestions::AddPushButton(const QString &name, const QString &caption,
@@ -87,39 +100,35 @@ QPushButton *frmEditQuestions::AddPushButton(const QString &name, const QString 
     return button;
 }
 
-void frmEditQuestions::CreateNavigation()
+void frmEditQuestions::CreateNavigation(QVBoxLayout *layout)
 {
-    const int y = 292;
-    AddPushButton(QStringLiteral("cmndFirst"), QStringLiteral("|<<"), &frmEditQuestions::cmndFirst_Click)
-        ->setGeometry(kMargin, y, 60, 28);
-    AddPushButton(QStringLiteral("cmndPrev"), QStringLiteral("<<"), &frmEditQuestions::cmndPrev_Click)
-        ->setGeometry(74, y, 60, 28);
+    auto *row = new QHBoxLayout;
+    row->addWidget(AddPushButton(QStringLiteral("cmndFirst"), QStringLiteral("|<<"), &frmEditQuestions::cmndFirst_Click));
+    row->addWidget(AddPushButton(QStringLiteral("cmndPrev"), QStringLiteral("<<"), &frmEditQuestions::cmndPrev_Click));
     lblNumber_ = new QLabel(QStringLiteral("0/0"), this);
     lblNumber_->setObjectName(QStringLiteral("lblNumber"));
     lblNumber_->setAlignment(Qt::AlignCenter);
-    lblNumber_->setGeometry(138, y, 110, 28);
-    AddPushButton(QStringLiteral("cmndDel"), QStringLiteral("Del >|"), &frmEditQuestions::cmndDel_Click)
-        ->setGeometry(252, y, 100, 28);
-    AddPushButton(QStringLiteral("cmndAdd"), QStringLiteral("Add >|"), &frmEditQuestions::cmndAdd_Click)
-        ->setGeometry(356, y, 100, 28);
-    AddPushButton(QStringLiteral("cmndNext"), QStringLiteral(">>"), &frmEditQuestions::cmndNext_Click)
-        ->setGeometry(466, y, 60, 28);
-    AddPushButton(QStringLiteral("cmndLast"), QStringLiteral(">>|"), &frmEditQuestions::cmndLast_Click)
-        ->setGeometry(530, y, 60, 28);
+    lblNumber_->setMinimumWidth(lblNumber_->fontMetrics().horizontalAdvance(QStringLiteral("100/100")) + 16);
+    row->addWidget(lblNumber_, 1);
+    row->addWidget(AddPushButton(QStringLiteral("cmndDel"), QStringLiteral("Del >|"), &frmEditQuestions::cmndDel_Click));
+    row->addWidget(AddPushButton(QStringLiteral("cmndAdd"), QStringLiteral("Add >|"), &frmEditQuestions::cmndAdd_Click));
+    row->addWidget(AddPushButton(QStringLiteral("cmndNext"), QStringLiteral(">>"), &frmEditQuestions::cmndNext_Click));
+    row->addWidget(AddPushButton(QStringLiteral("cmndLast"), QStringLiteral(">>|"), &frmEditQuestions::cmndLast_Click));
+    layout->addSpacing(6);
+    layout->addLayout(row);
 }
 
-void frmEditQuestions::CreateFileRow()
+void frmEditQuestions::CreateFileRow(QVBoxLayout *layout)
 {
-    const int y = 344;
+    auto *row = new QHBoxLayout;
     txtFile_ = new QLineEdit(kQuestionFile, this);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
-    txtFile_->setGeometry(kMargin, y, 300, 28);
-    AddPushButton(QStringLiteral("cmndNew"), QStringLiteral("&Clear"), &frmEditQuestions::cmndNew_Click)
-        ->setGeometry(320, y, 86, 28);
-    AddPushButton(QStringLiteral("cmndOpen"), QStringLiteral("&Open"), &frmEditQuestions::cmndOpen_Click)
-        ->setGeometry(412, y, 86, 28);
-    AddPushButton(QStringLiteral("cmndSave"), QStringLiteral("&Save"), &frmEditQuestions::cmndSave_Click)
-        ->setGeometry(504, y, 86, 28);
+    row->addWidget(txtFile_, 1);
+    row->addWidget(AddPushButton(QStringLiteral("cmndNew"), QStringLiteral("&Clear"), &frmEditQuestions::cmndNew_Click));
+    row->addWidget(AddPushButton(QStringLiteral("cmndOpen"), QStringLiteral("&Open"), &frmEditQuestions::cmndOpen_Click));
+    row->addWidget(AddPushButton(QStringLiteral("cmndSave"), QStringLiteral("&Save"), &frmEditQuestions::cmndSave_Click));
+    layout->addSpacing(6);
+    layout->addLayout(row);
 }
 
 void frmEditQuestions::SetFocusOrder()

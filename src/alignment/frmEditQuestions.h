@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tamberlyn {
 
@@ -44,10 +45,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateQuestionBox();
-    void CreateAnswerRows();
-    void CreateNavigation();
-    void CreateFileRow();
+    void CreateQuestionBox(QVBoxLayout *layout);
+    void CreateAnswerRows(QVBoxLayout *layout);
+    void CreateNavigation(QVBoxLayout *layout);
+    void CreateFileRow(QVBoxLayout *layout);
     void SetFocusOrder();
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)());
     QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }

@@ -5,6 +5,7 @@
 #include "dice/DistributionToolTip.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/mdlDeclars.h"
 
 #include <QComboBox>
@@ -85,7 +86,7 @@ void frmDice::CreateResult()
 {
     txtResult = new QPlainTextEdit(this);
     txtResult->setObjectName(QStringLiteral("txtResult"));
-    txtResult->setFont(FixedFont());
+    txtResult->setFont(skin::ResultFont());
     txtResult->setTabChangesFocus(true);
     txtResult->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

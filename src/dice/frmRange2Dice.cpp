@@ -5,6 +5,7 @@
 #include "dice/DistributionToolTip.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/mdlDeclars.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ void frmRange2Dice::CreateInputs()
               QRect(214, 78, 104, 24));
 
     txtResult = CreateBox(QStringLiteral("txtResult"), QString(), QRect(84, 122, kWidth - 136, 24));
-    txtResult->setFont(FixedFont());
+    txtResult->setFont(skin::ResultFont());
 
     AddCaption(this, QStringLiteral("Label1"), QStringLiteral("&From : "), txtFrom, QRect(18, 46, 64, 24));
     AddCaption(this, QStringLiteral("Label2"), QStringLiteral("&To : "), txtTo, QRect(18, 78, 64, 24));
@@ -140,6 +141,8 @@ void frmRange2Dice::FindDice()
 {
     const auto text = FindDiceText(txtFrom->text(), txtTo->text());
     txtResult->setText(text.value_or(QString()));
+    // Huge ranges give long answers: a smaller size shows them whole.
+    skin::FitLineText(txtResult);
     // A long answer shows its dice, not the end of its check.
     txtResult->setCursorPosition(0);
     // Says why the box stays empty, and goes once the values fit again (with "Auto" the pointer

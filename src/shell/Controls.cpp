@@ -155,14 +155,4 @@ QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area)
     return window.topLeft();
 }
 
-void FitText(QLabel *label)
-{
-    // The instructions are long and the window is small; the font the user's system picks decides.
-    QFont font = label->font();
-    while (font.pointSizeF() > 6.0 && label->heightForWidth(label->width()) > label->height()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        label->setFont(font);
-    }
-}
-
 } // namespace tamberlyn

@@ -50,7 +50,8 @@ private:
 // Makes a single-line box take digits only, typed or pasted.
 void SetNumberOnly(QLineEdit *textBox);
 
-// The system's fixed-pitch font, for result boxes whose columns must line up.
+// The desktop's fixed-pitch font, for the question editor's code lists, whose columns must line
+// up; the skinned windows' result boxes keep a pixel-sized one of their own (SkinFont.h).
 QFont FixedFont();
 
 // A caption with "&" marking its access key, as rich text with that character underlined;
@@ -76,8 +77,5 @@ QString WithPlatformLineEnds(QString text);
 // right, above it or to its left, the first of these that lies within the screen area;
 // otherwise where it already is.
 QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
-
-// Shrinks the font of a word-wrapped label until its text fits the label's box.
-void FitText(QLabel *label);
 
 } // namespace tamberlyn

@@ -2,6 +2,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
 
@@ -18,7 +19,8 @@
 namespace tamberlyn {
 
 namespace {
-// The hint line: a hint longer than the window is wide ends in "...", not in half a word.
+// The hint line. Every hint of the program fits in its narrow font; one that did not would end in
+// "..." rather than in half a word.
 class HintLine : public QLabel {
 public:
     using QLabel::QLabel;
@@ -41,6 +43,9 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     setWindowIcon(ProgramIcon());
     setMouseTracking(true);
     setFixedSize(config_.width, config_.fullHeight);
+    // Laid out in pixels, the window's texts keep to pixel-sized fonts of its own, which every
+    // control inherits: the desktop's font size would cut them.
+    setFont(skin::TextFont());
     QPalette p = palette();
     p.setColor(QPalette::WindowText, skin::Text);
     setPalette(p);
@@ -62,9 +67,7 @@ void SkinnedWindow::CreateTitleRow()
     lblTitle_->setMouseTracking(true);
     lblTitle_->setFocusPolicy(Qt::NoFocus);
     lblTitle_->setLineWidth(1);
-    QFont f = lblTitle_->font();
-    f.setBold(true);
-    lblTitle_->setFont(f);
+    lblTitle_->setFont(skin::TitleFont());
     QPalette p = lblTitle_->palette();
     p.setColor(QPalette::WindowText, skin::TitleText);
     lblTitle_->setPalette(p);
@@ -81,8 +84,9 @@ void SkinnedWindow::CreateStatus()
     status_ = new HintLine(this);
     status_->setObjectName(QStringLiteral("Status"));
     status_->setTextFormat(Qt::PlainText);
+    status_->setFont(skin::HintFont());
     status_->setMouseTracking(true);
-    status_->setIndent(4);
+    status_->setIndent(2);
     status_->setAutoFillBackground(true);
     QPalette p = status_->palette();
     p.setColor(QPalette::Window, skin::ButtonGround);
@@ -126,6 +130,7 @@ QLabel *SkinnedWindow::AddInstructions(const QString &text, const QRect &geometr
     label5_->setWordWrap(true);
     label5_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label5_->setGeometry(geometry);
+    skin::FitWrappedText(label5_);
     label5_->setMouseTracking(true);
     label5_->installEventFilter(this);
     return label5_;

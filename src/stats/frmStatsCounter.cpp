@@ -2,6 +2,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
@@ -84,7 +85,7 @@ void frmStatsCounter::CreateResultBox()
 {
     txtTextOut_ = new QPlainTextEdit(this);
     txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
-    txtTextOut_->setFont(FixedFont());
+    txtTextOut_->setFont(skin::ResultFont());
     txtTextOut_->setGeometry(244, 52, 242, 138);
     auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 34, 120, 16));
     caption->setBuddy(txtTextOut_);
@@ -99,7 +100,7 @@ void frmStatsCounter::CreateResultBox()
 
 void frmStatsCounter::CreateDecoration()
 {
-    FitText(AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58)));
+    AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
     icon->setGeometry(14, 236, 24, 24);
     AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192));

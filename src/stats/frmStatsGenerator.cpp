@@ -2,6 +2,7 @@
 
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/mdlDeclars.h"
 #include "stats/DropDownList.h"
 #include "stats/StatRules.h"
@@ -69,7 +70,7 @@ void frmStatsGenerator::CreateResultBox()
 {
     txtTextOut_ = new QPlainTextEdit(this);
     txtTextOut_->setObjectName(QStringLiteral("txtTextOut"));
-    txtTextOut_->setFont(FixedFont());
+    txtTextOut_->setFont(skin::ResultFont());
     // Every computation replaces the whole text, so typing into it would only be lost.
     txtTextOut_->setReadOnly(true);
     txtTextOut_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -82,7 +83,7 @@ void frmStatsGenerator::CreateResultBox()
 
 void frmStatsGenerator::CreateDecoration()
 {
-    FitText(AddInstructions(statsText::kInstructions, QRect(412, 40, 134, 246)));
+    AddInstructions(statsText::kInstructions, QRect(412, 40, 134, 246));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Scroll, this);
     icon->setGeometry(73, 246, 32, 32);
     AddShape(QStringLiteral("Shape1"), QRect(8, 34, 162, 256));

@@ -2,11 +2,13 @@
 
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 #include "shell/mdlDeclars.h"
 #include "weapons/WeaponDescription.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace tamberlyn {
 
@@ -22,10 +24,10 @@ frmWeapons::frmWeapons(QWidget *parent)
                     parent)
 {
     AddButton(1, QStringLiteral("Get Weapon"), QStringLiteral("Rolls dice and will show its maximum and minimum values"),
-              QRect(12, 42, 120, 24));
+              QRect(12, 41, 120, 24));
     CreateResultBox();
     AddInstructions(QStringLiteral("Instructions: Click on Get Weapon to have weapon generated :)"),
-                    QRect(14, 282, 253, 30));
+                    QRect(12, 285, 257, 28));
     CreateDecoration();
 }
 
@@ -33,29 +35,32 @@ void frmWeapons::CreateResultBox()
 {
     txtResult_ = new QPlainTextEdit(this);
     txtResult_->setObjectName(QStringLiteral("txtResult"));
-    txtResult_->setGeometry(12, 96, 257, 178);
-    txtResult_->setFont(FixedFont());
+    // The longest description, its title wrapped, takes 16 lines: at 10 pixels and with narrow
+    // margins they all show, with the caption beside "Get Weapon" to give the box the height.
+    txtResult_->setGeometry(9, 76, 263, 204);
+    txtResult_->setFont(skin::ResultFont(10));
+    txtResult_->document()->setDocumentMargin(2);
     txtResult_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtResult_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The text is the program's answer: it can be selected and copied, not edited.
     txtResult_->setReadOnly(true);
     txtResult_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    AddCaption(this, QStringLiteral("Label3"), QStringLiteral("&Result : "), txtResult_, QRect(12, 76, 120, 18));
+    AddCaption(this, QStringLiteral("Label3"), QStringLiteral("&Result : "), txtResult_, QRect(140, 47, 90, 18));
 }
 
 void frmWeapons::CreateDecoration()
 {
     auto *image1 = new Picture(QStringLiteral("Image1"), Emblem::Sword, this);
-    image1->setGeometry(236, 38, 32, 32);
+    image1->setGeometry(237, 37, 32, 32);
     const struct {
         const char *name;
         QRect rect;
     } shapes[] = {
         {"Shape3", {4, 4, 273, 24}},
-        {"Shape6", {6, 36, 269, 36}},
-        {"Shape8", {6, 74, 269, 204}},
-        {"Shape9", {6, 280, 269, 34}},
+        {"Shape6", {6, 34, 269, 38}},
+        {"Shape8", {6, 74, 269, 208}},
+        {"Shape9", {6, 283, 269, 32}},
         {"Shape10", {4, 316, 273, 26}},
     };
     for (const auto &s : shapes)

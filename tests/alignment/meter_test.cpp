@@ -4,6 +4,7 @@
 #include "alignment/frmEditQuestions.h"
 #include "shell/Controls.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,7 +120,7 @@ TEST_F(MeterTest, LongAnswersFitTheirLabelsAndACutOneShowsWholeAsTooltip)
     EXPECT_LE(second->heightForWidth(second->width()), second->height());
     EXPECT_TRUE(second->text().endsWith(u'\u2026')) << second->text().toStdString();
     EXPECT_EQ(second->toolTip(), QStringLiteral("<p>%1</p>").arg(longAnswer));
-    EXPECT_LT(second->font().pointSizeF(), first->font().pointSizeF());
+    EXPECT_LT(QFontInfo(second->font()).pixelSize(), QFontInfo(first->font()).pixelSize());
     // The next question's short answer has the label's own font and no tooltip again.
     Click(meter, QStringLiteral("lblInput(1)"));
     EXPECT_EQ(second->text(), QStringLiteral("<u>2</u>.) Yes."));

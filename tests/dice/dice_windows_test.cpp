@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -79,7 +80,7 @@ TEST_F(DiceRollerTest, OpensWithARollOfOneD6PlusOne)
     EXPECT_EQ(cmbPM->currentText(), QStringLiteral("+"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tamberlyn Stats Generator"));
     EXPECT_EQ(window->lblTitle()->text(), QStringLiteral("Tamberlyn Dice"));
-    EXPECT_EQ(txtResult->font().family(), FixedFont().family());
+    EXPECT_TRUE(QFontInfo(txtResult->font()).fixedPitch());
 }
 
 TEST_F(DiceRollerTest, OpensOnceWithOneThemeAndKeepsItsResult)
@@ -307,7 +308,7 @@ TEST_F(DiceReverseTest, OpensWithOneToSixAndNoResult)
     EXPECT_FALSE(chkAuto->isChecked());
     EXPECT_EQ(chkAuto->text(), QStringLiteral("Auto"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Range To Dice"));
-    EXPECT_EQ(txtResult->font().family(), FixedFont().family());
+    EXPECT_TRUE(QFontInfo(txtResult->font()).fixedPitch());
     for (int absent : {0, 2})
         EXPECT_EQ(window->Cmnd(absent), nullptr);
     EXPECT_EQ(window->Cmnd(1)->text(), QStringLiteral("Get Dice"));

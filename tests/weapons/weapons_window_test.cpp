@@ -123,7 +123,7 @@ TEST_F(WeaponsWindow, HintsAndRollUp)
         EXPECT_EQ(status->text(), c.hint ? QLatin1String(c.hint) : QLatin1String("before"));
     }
     // Shapes let the pointer through to the window, which shows "Ready!".
-    const QPoint onShape = Control(w, "Shape6")->geometry().center() + QPoint(40, 0);
+    const QPoint onShape = Control(w, "Shape6")->geometry().topLeft() + QPoint(60, 3);
     QWidget *under = w->childAt(onShape);
     EXPECT_TRUE(under == nullptr) << under->objectName().toStdString();
     MoveOver(w, onShape);
