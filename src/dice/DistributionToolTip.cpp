@@ -1,6 +1,7 @@
 #include "dice/DistributionToolTip.h"
 
 #include "shell/Controls.h"
+#include "shell/SkinFont.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -11,6 +12,11 @@
 #include <QWidget>
 
 namespace tamberlyn {
+
+QFont DiceChartFont()
+{
+    return skin::Font(skin::Face::Condensed, 11);
+}
 
 void PaintDiceChart(QPainter &painter, const DiceChart &chart, const QFont &font)
 {
@@ -55,14 +61,14 @@ bool DistributionToolTip::eventFilter(QObject *watched, QEvent *event)
 bool DistributionToolTip::Show(QWidget *widget, const QPoint &globalPos, const QString &result)
 {
     const qreal ratio = widget->devicePixelRatioF();
-    const QString key = result + QStringLiteral("\n%1\n").arg(ratio) + QToolTip::font().key();
+    const QString key = result + QStringLiteral("\n%1").arg(ratio);
     if (key != key_) {
         key_ = key;
         html_.clear();
         if (const auto tip = DistributionTipFor(result)) {
             html_ = QStringLiteral("<b>%1</b>").arg(tip->title.toHtmlEscaped());
             if (tip->distribution) {
-                const QImage image = DiceChartImage(*tip->distribution, ratio, QToolTip::font());
+                const QImage image = DiceChartImage(*tip->distribution, ratio, DiceChartFont());
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);

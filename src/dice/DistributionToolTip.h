@@ -15,6 +15,10 @@ class QWidget;
 
 namespace tamberlyn {
 
+// The chart's labels: the skin's narrow face at a fixed pixel size, so that the lowest total, the
+// mean and the highest fit side by side whatever the desktop's font.
+QFont DiceChartFont();
+
 // Carries out a chart laid out by LayOutDiceChart, in the skin's colours, its labels in font.
 void PaintDiceChart(QPainter &painter, const DiceChart &chart, const QFont &font);
 

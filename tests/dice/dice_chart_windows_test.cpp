@@ -136,7 +136,7 @@ TEST_F(DistributionTipTest, HoveringTheRollersResultChartsItsDiceAndChangesNothi
     const qsizetype from = tip.indexOf(u',') + 1;
     const QImage picture =
         QImage::fromData(QByteArray::fromBase64(tip.mid(from, tip.indexOf(u'"', from) - from).toLatin1()));
-    EXPECT_EQ(picture, DiceChartImage(*DiceDistribution::Of(3, 6, 2), window->devicePixelRatioF(), QToolTip::font())
+    EXPECT_EQ(picture, DiceChartImage(*DiceDistribution::Of(3, 6, 2), window->devicePixelRatioF(), DiceChartFont())
                            .convertToFormat(picture.format()));
 
     EXPECT_EQ(txtResult->toPlainText(), result);
