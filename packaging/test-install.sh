@@ -6,7 +6,7 @@ build=$1 prefix=$2 smoke=$3 appstream_id=$4
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 missing=0
-for f in bin/tamberlyn lib/tamberlyn/tamberlyn bin/tamberlyn-cli lib/tamberlyn/tamberlyn-cli \
+for f in bin/tamberlyn lib/tamberlyn/tamberlyn bin/tamberlyn-cli lib/tamberlyn/tamberlyn-cli lib/tamberlyn/modules/tamberlyn-sound.so \
          lib/tamberlyn/{theme,theme2,click,chant,quit}.wav \
          share/applications/tamberlyn.desktop share/metainfo/$appstream_id.metainfo.xml \
          share/icons/hicolor/scalable/apps/tamberlyn.svg \

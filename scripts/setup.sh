@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libinih-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth x11-utils xdotool strace
+  xvfb xauth x11-utils xdotool strace openbox
   weston qt6-wayland imagemagick
   dpkg-dev lintian desktop-file-utils appstream
   fonts-dejavu-core fonts-dejavu-extra python3

@@ -216,7 +216,7 @@ void frmAling::Command1_Click()
     // The editor has a frame, so it can be minimized; bringing it forward then means restoring it.
     if (frmEditQuestions *open = WindowInstances::Find<frmEditQuestions>())
         open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-    WindowInstances::Show<frmEditQuestions>();
+    WindowInstances::Show<frmEditQuestions>(this);
 }
 
 void frmAling::DrawAlignment()

@@ -4,9 +4,13 @@
 #include "shell/Controls.h"
 #include "shell/MessageBox.h"
 #include "shell/WindowInstances.h"
+#include "shell/modIni.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +27,15 @@ namespace tamberlyn {
 
 namespace {
 constexpr int kWidth = 600; // at the usual font; a larger one widens the window as it needs
+
+// What a file holds now, to tell whether it changed; empty when it cannot be read.
+QByteArray FileDigest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
 } // namespace
 
 frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -225,14 +238,33 @@ void frmEditQuestions::cmndNew_Click()
 void frmEditQuestions::cmndOpen_Click()
 {
     ReadQuestionFile(txtFile_->text(), navigation_.Table());
+    RememberFile(MapProfilePath(txtFile_->text()));
     DisplayQuestion(navigation_.Opened());
 }
 
 void frmEditQuestions::cmndSave_Click()
 {
+    // A file that this editor did not read, or that changed since, may hold questions that
+    // nobody sees here: replacing it would lose them without a word.
+    const QString path = MapProfilePath(txtFile_->text());
+    if (QFileInfo::exists(path) && (path != knownFile_ || FileDigest(path) != knownDigest_)) {
+        const QString question = path == knownFile_
+            ? QStringLiteral("The file \"%1\" has changed since it was opened. Replace it with the questions of the editor?")
+            : QStringLiteral("The file \"%1\" already exists. Replace it with the questions of the editor?");
+        if (!AskYesNo(this, question.arg(txtFile_->text())))
+            return;
+    }
     QString why;
-    if (!WriteQuestionFile(txtFile_->text(), navigation_.Table(), &why))
+    if (WriteQuestionFile(txtFile_->text(), navigation_.Table(), &why))
+        RememberFile(path);
+    else
         ShowMessage(this, QStringLiteral("The file \"%1\" could not be saved: %2").arg(txtFile_->text(), why));
+}
+
+void frmEditQuestions::RememberFile(const QString &path)
+{
+    knownFile_ = path;
+    knownDigest_ = FileDigest(path);
 }
 
 void frmEditQuestions::closeEvent(QCloseEvent *event)

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTextDocumentFragment>
 
 namespace tamberlyn {
 
@@ -20,7 +21,6 @@ LabelButton::LabelButton(const QString &objectName, const QString &caption, QWid
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
-    setAccessibleName(caption);
     QPalette p = palette();
     p.setColor(QPalette::Window, skin::ButtonGround);
     p.setColor(QPalette::WindowText, skin::ButtonText);
@@ -34,6 +34,13 @@ void LabelButton::SetPressedLook(bool pressed)
     pressed_ = pressed;
     setFrameShape(pressed ? QFrame::Box : QFrame::NoFrame);
     setLineWidth(1);
+}
+
+void LabelButton::Press()
+{
+    Q_EMIT MouseDown();
+    Q_EMIT MouseUp();
+    Q_EMIT Click();
 }
 
 void LabelButton::mousePressEvent(QMouseEvent *event)
@@ -85,10 +92,37 @@ QString CaptionToRichText(const QString &caption)
 }
 
 namespace {
-QAccessibleInterface *LabelButtonAccessible(const QString &className, QObject *object)
+// What a screen reader sees of a label button: a button named by its caption as it stands now,
+// with the press action, which clicks it as the mouse does.
+class LabelButtonAccessible : public QAccessibleWidget {
+public:
+    explicit LabelButtonAccessible(LabelButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *button = static_cast<const LabelButton *>(widget());
+        if (t != QAccessible::Name || !button->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        // A rich-text caption (an underlined access key) reads as its plain text.
+        if (button->textFormat() == Qt::RichText || Qt::mightBeRichText(button->text()))
+            return QTextDocumentFragment::fromHtml(button->text()).toPlainText();
+        return button->text();
+    }
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && widget()->isEnabled())
+            static_cast<LabelButton *>(widget())->Press();
+    }
+};
+
+QAccessibleInterface *CreateLabelButtonAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("tamberlyn::LabelButton") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Button, static_cast<QLabel *>(object)->text());
+        return new LabelButtonAccessible(static_cast<LabelButton *>(object));
     return nullptr;
 }
 } // namespace
@@ -97,7 +131,7 @@ void InstallAccessibility()
 {
     static bool installed = false;
     if (!installed) {
-        QAccessible::installFactory(LabelButtonAccessible);
+        QAccessible::installFactory(CreateLabelButtonAccessible);
         installed = true;
     }
 }
@@ -140,19 +174,6 @@ QString WithPlatformLineEnds(QString text)
     text.replace(u'\n', QStringLiteral("\r\n"));
 #endif
     return text;
-}
-
-QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area)
-{
-    constexpr int gap = 16;
-    for (const QPoint at : {QPoint(partner.left(), partner.bottom() + 1 + gap),
-                            QPoint(partner.right() + 1 + gap, partner.top()),
-                            QPoint(partner.left(), partner.top() - gap - window.height()),
-                            QPoint(partner.left() - gap - window.width(), partner.top())}) {
-        if (area.contains(QRect(at, window.size())))
-            return at;
-    }
-    return window.topLeft();
 }
 
 } // namespace tamberlyn

@@ -23,13 +23,16 @@ inline const QColor Text{210, 220, 235};
 } // namespace skin
 
 // A label that serves as a push button: light text on dark blue, a thin single-line border
-// while pressed, no keyboard focus. A click is a press and a release over the label.
+// while pressed, no keyboard focus. A click is a press and a release over the label. To a
+// screen reader it is a button named by its current caption, which it can press.
 class LabelButton : public QLabel {
     Q_OBJECT
 public:
     LabelButton(const QString &objectName, const QString &caption, QWidget *parent);
 
     void SetPressedLook(bool pressed);
+    // A press and release without the mouse, as assistive technology asks for it.
+    void Press();
     bool HasPressedLook() const { return pressed_; }
 
 Q_SIGNALS:
@@ -58,7 +61,7 @@ QFont FixedFont();
 // "&&" stands for a plain "&".
 QString CaptionToRichText(const QString &caption);
 
-// Makes every screen reader see label buttons as buttons; called once at start.
+// Makes every screen reader see label buttons as buttons that it can press; called once at start.
 void InstallAccessibility();
 
 // A caption whose access key ("&Number") moves the focus to buddy (none when buddy is nullptr).
@@ -73,9 +76,5 @@ void CopyResult(const QPlainTextEdit *box);
 // text with every line break (CR LF, LF or CR) made the platform's: CR LF on Windows, LF elsewhere.
 QString WithPlatformLineEnds(QString text);
 
-// Where a window goes so that it hides none of its partner: under the partner, else to its
-// right, above it or to its left, the first of these that lies within the screen area;
-// otherwise where it already is.
-QPoint PlaceBeside(const QRect &window, const QRect &partner, const QRect &area);
 
 } // namespace tamberlyn

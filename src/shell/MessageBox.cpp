@@ -29,4 +29,27 @@ void SetMessageBoxHandler(std::function<void(QWidget *, const QString &)> handle
     Handler() = std::move(handler);
 }
 
+namespace {
+std::function<bool(QWidget *, const QString &)> &QuestionHandler()
+{
+    static std::function<bool(QWidget *, const QString &)> handler;
+    return handler;
+}
+} // namespace
+
+bool AskYesNo(QWidget *parent, const QString &text)
+{
+    if (QuestionHandler())
+        return QuestionHandler()(parent, text);
+    QMessageBox box(QMessageBox::Question, kProgramTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void SetQuestionHandler(std::function<bool(QWidget *, const QString &)> handler)
+{
+    QuestionHandler() = std::move(handler);
+}
+
 } // namespace tamberlyn

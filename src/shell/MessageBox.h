@@ -16,4 +16,9 @@ inline const QString kProgramTitle = QStringLiteral("Tamberlyn - Utilities");
 void ShowMessage(QWidget *parent, const QString &text);
 void SetMessageBoxHandler(std::function<void(QWidget *parent, const QString &text)> handler);
 
+// A modal question with "Yes" and "No", "No" the default; true for "Yes". Behind a seam of its
+// own, like ShowMessage.
+bool AskYesNo(QWidget *parent, const QString &text);
+void SetQuestionHandler(std::function<bool(QWidget *parent, const QString &text)> handler);
+
 } // namespace tamberlyn

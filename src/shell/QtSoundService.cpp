@@ -2,12 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+
+#include <utility>
 
 namespace tamberlyn {
 
-QtSoundService::QtSoundService(QObject *parent) : QObject(parent) {}
+QtSoundService::QtSoundService() = default;
 
 QtSoundService::~QtSoundService() = default;
 
@@ -23,18 +24,31 @@ QString QtSoundService::Locate(const QString &fileName)
 
 void QtSoundService::Play(const QString &fileName)
 {
-    if (playing_)
-        playing_->stop(); // a new sound cuts off the one playing
-    const QString path = Locate(fileName);
-    if (path.isEmpty())
+    if (!started_)
+        waiting_ = fileName;
+    else if (output_)
+        output_->Play(Locate(fileName)); // a file that is not there still stops the sound playing
+}
+
+void QtSoundService::Start()
+{
+    if (started_)
         return;
-    QSoundEffect *&effect = effects_[path];
-    if (effect == nullptr) {
-        effect = new QSoundEffect(this);
-        effect->setSource(QUrl::fromLocalFile(path));
-    }
-    playing_ = effect;
-    effect->play();
+    // The module stays loaded to the end of the program.
+    QLibrary module(QDir(ProgramFolder()).filePath(QStringLiteral("modules/tamberlyn-sound")));
+    using Create = SoundService *(*)();
+    const auto create = reinterpret_cast<Create>(module.resolve("tamberlyn_CreateSoundEffects"));
+    Start(std::unique_ptr<SoundService>(create ? create() : nullptr));
+}
+
+void QtSoundService::Start(std::unique_ptr<SoundService> output)
+{
+    if (started_)
+        return;
+    started_ = true;
+    output_ = std::move(output);
+    if (!waiting_.isEmpty())
+        Play(std::exchange(waiting_, QString()));
 }
 
 } // namespace tamberlyn

@@ -40,7 +40,6 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), config_(std::move(config))
 {
     setWindowTitle(config_.caption);
-    setWindowIcon(ProgramIcon());
     setMouseTracking(true);
     setFixedSize(config_.width, config_.fullHeight);
     // Laid out in pixels, the window's texts keep to pixel-sized fonts of its own, which every
@@ -113,7 +112,6 @@ LabelButton *SkinnedWindow::AddButton(int index, const QString &caption, const Q
         connect(button, &LabelButton::Click, this, [this, index] { Cmnd_Click(index); });
     }
     button->setText(caption);
-    button->setAccessibleName(caption);
     button->setGeometry(geometry);
     if (hint.isEmpty())
         hints_.remove(button);

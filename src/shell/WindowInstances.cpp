@@ -1,5 +1,7 @@
 #include "shell/WindowInstances.h"
 
+#include "shell/WindowPlacement.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
@@ -12,11 +14,13 @@ struct Kind {
     WindowInstances::Create create;
     WindowInstances::Load load;
     QPointer<QWidget> instance;
+    bool placed = false;
 };
 
 struct Registry {
     QHash<QByteArray, Kind> kinds;
     QList<QByteArray> creationOrder;
+    QList<QByteArray> shownOrder; // the most recently shown last
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
 };
 
@@ -26,19 +30,39 @@ Registry &TheRegistry()
     return registry;
 }
 
-// The first window (the main menu) near the top left of the screen, the tools beside it in a
-// cascade: each new window a step further, none hiding another whole.
-void PlaceNewWindow(QWidget *w, qsizetype ordinal)
+// A window's place on the screen, its frame included. A framed window that has not been on
+// screen yet has no frame: it is given room for a common one.
+QRect OuterGeometry(const QWidget *w)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint))
+        return w->frameGeometry();
+    return w->geometry().marginsAdded(QMargins(8, 32, 8, 8));
+}
+
+// A window opens in free space beside its partner: the window it belongs to, else the one shown
+// last. Moved before it is first shown, the window's frame goes to that point.
+void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
+{
+    Registry &r = TheRegistry();
+    const QWidget *partner = owner;
+    for (auto it = r.shownOrder.crbegin(); partner == nullptr && it != r.shownOrder.crend(); ++it) {
+        const QWidget *shown = r.kinds.value(*it).instance;
+        if (*it != kind && shown && shown->isVisible() && !shown->isMinimized())
+            partner = shown;
+    }
+    QList<QRect> taken;
+    for (const Kind &k : std::as_const(r.kinds))
+        if (k.instance && k.instance != w && k.instance->isVisible() && !k.instance->isMinimized())
+            taken << OuterGeometry(k.instance);
+    const QScreen *screen = partner ? partner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int step = 28;
-    QPoint at = area.topLeft() + QPoint(40, 40);
-    if (ordinal > 0)
-        at += QPoint(260 + 16 + step * int(ordinal - 1), step * int(ordinal - 1));
-    at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - w->width())));
-    at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - w->height())));
-    w->move(at);
+    const QRect outer = OuterGeometry(w);
+    // Without room, a top-most window may cover others (a cascade step of a title row and a
+    // little more keeps every title in reach); any other window would lie beneath them, so it
+    // goes where they hide the least of it.
+    const bool onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
+    w->move(FreePlace(outer.size(), area, taken, partner ? OuterGeometry(partner) : QRect(),
+                      onTop ? Crowded::Cascade : Crowded::LeastCovered, 36));
 }
 } // namespace
 
@@ -66,23 +90,35 @@ QWidget *WindowInstances::Get(const QByteArray &kind)
     QWidget *w = it->create();
     // Known before its load runs, so that a load that reaches back for it finds this one.
     it->instance = w;
+    it->placed = false;
     r.creationOrder.removeAll(kind);
-    PlaceNewWindow(w, r.creationOrder.size());
     r.creationOrder.append(kind);
     if (it->load)
         it->load(w);
     return w;
 }
 
-bool WindowInstances::Show(const QByteArray &kind)
+bool WindowInstances::Show(const QByteArray &kind, QWidget *owner)
 {
     QWidget *w = Get(kind);
     if (w == nullptr)
         return false;
+    Kind &k = TheRegistry().kinds[kind];
+    // A window already on screen stays where it is.
+    if (!k.placed && !w->isVisible())
+        PlaceNewWindow(w, kind, owner);
+    k.placed = true;
+    TheRegistry().shownOrder.removeAll(kind);
+    TheRegistry().shownOrder.append(kind);
     w->show();
     w->raise();
     w->activateWindow();
     return true;
+}
+
+void WindowInstances::PlaceBeside(QWidget *window, const QWidget *partner)
+{
+    PlaceNewWindow(window, QByteArray(), partner);
 }
 
 void WindowInstances::Forget(const QByteArray &kind)
@@ -112,6 +148,7 @@ void WindowInstances::DestroyAll()
         }
     }
     r.creationOrder.clear();
+    r.shownOrder.clear();
 }
 
 void WindowInstances::SetEndProgramAction(std::function<void()> action)

@@ -30,7 +30,12 @@ public:
     // The instance, created hidden and loaded on first use; nullptr for a kind nobody registered.
     static QWidget *Get(const QByteArray &kind);
     // Get, then show it (an already visible window comes to the front). False for an unknown kind.
-    static bool Show(const QByteArray &kind);
+    // The first time, the window is placed where it covers no other window of the program, if
+    // the screen has room: beside owner, the window it belongs to, else beside the window shown
+    // last. It keeps that place for the rest of the run.
+    static bool Show(const QByteArray &kind, QWidget *owner = nullptr);
+    // Places a window that has not been shown yet in free space as close to partner as there is room.
+    static void PlaceBeside(QWidget *window, const QWidget *partner);
     // Drops the instance without deleting it, for a window that ends when closed.
     static void Forget(const QByteArray &kind);
 
@@ -39,7 +44,7 @@ public:
     template <class W>
     static W *Get() { return static_cast<W *>(Get(KindOf<W>())); }
     template <class W>
-    static bool Show() { return Show(KindOf<W>()); }
+    static bool Show(QWidget *owner = nullptr) { return Show(KindOf<W>(), owner); }
     template <class W>
     static void Forget() { Forget(KindOf<W>()); }
 

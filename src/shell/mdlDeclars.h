@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "shell/SoundService.h"
 #include "stats/StatTable.h"
 
 namespace tamberlyn {
@@ -23,14 +24,6 @@ public:
 
 private:
     quint64 state_[4] = {};
-};
-
-// Where sounds go: the windows install one that really plays, tests one that records.
-class SoundService {
-public:
-    virtual ~SoundService() = default;
-    // Starts a sound asynchronously; a new sound cuts off the one playing.
-    virtual void Play(const QString &fileName) = 0;
 };
 
 // Program-wide state, one copy for the whole run. The single instance of each window kind is

@@ -11,7 +11,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 namespace tamberlyn {
 
@@ -123,12 +122,12 @@ void frmStatsCounter::LoadAfter()
 
 void frmStatsCounter::showEvent(QShowEvent *event)
 {
-    // The first time it opens, the counter goes beside the generator rather than over it;
-    // the generator may have moved since the counter was made.
+    // The first time it opens, the counter goes beside the generator, wherever the generator
+    // has moved since the counter was made, rather than beside the window shown last.
     if (!shownBefore_) {
         shownBefore_ = true;
         if (const QWidget *generator = WindowInstances::Find<frmStatsGenerator>(); generator && generator->isVisible())
-            move(PlaceBeside(geometry(), generator->geometry(), screen()->availableGeometry()));
+            WindowInstances::PlaceBeside(this, generator);
     }
     SkinnedWindow::showEvent(event);
 }

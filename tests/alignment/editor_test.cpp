@@ -280,3 +280,62 @@ TEST_F(EditorTest, TypedTextsGoIntoTheQuestionOnScreen)
     EXPECT_EQ(editor->Table().Slot(2).Answer(1).Text, QStringLiteral("other"));
     EXPECT_EQ(editor->Table().Slot(2).Question, QString());
 }
+
+TEST_F(EditorTest, SaveAsksBeforeReplacingAFileItDidNotOpenOrThatChanged)
+{
+    const QString before = Questionnaire(QStringLiteral("1"), {{"G", "E", "L", "C"}});
+    const QString otherRun = Questionnaire(QStringLiteral("1"), {{"C", "C", "C", "C"}});
+    const struct {
+        const char *name;
+        bool open;            // opened in the editor first
+        bool changedOnDisk;   // written by someone else after that
+        bool answerYes;
+        bool asked;
+        bool replaced;
+    } cases[] = {
+        {"not opened, No", false, false, false, true, false},
+        {"not opened, Yes", false, false, true, true, true},
+        {"opened, unchanged", true, false, false, false, true},
+        {"opened, changed since, No", true, true, false, true, false},
+        {"opened, changed since, Yes", true, true, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        questions.clear();
+        answerYes = c.answerYes;
+        Press("cmndNew");
+        WriteText(file, before);
+        Control<QLineEdit>(editor, "txtFile")->setText(file);
+        if (c.open)
+            Press("cmndOpen");
+        if (c.changedOnDisk)
+            WriteText(file, otherRun);
+        const QString onDisk = c.changedOnDisk ? otherRun : before;
+        TypeQuestion(QStringLiteral("mine"));
+        Press("cmndSave");
+        EXPECT_EQ(questions.size(), c.asked ? 1 : 0);
+        if (!questions.isEmpty()) {
+            EXPECT_TRUE(questions[0].contains(file)) << questions[0].toStdString();
+        }
+        EXPECT_EQ(ReadBytes(file) == onDisk.toUtf8(), !c.replaced);
+        EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_001"), QStringLiteral("question"), file) == QStringLiteral("mine"),
+                  c.replaced);
+    }
+    // What it saved is its own: saving again asks nothing.
+    questions.clear();
+    Press("cmndSave");
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A click meant for "Open" that went astray, then "Save" at once: the questionnaire that the
+// meter installed was replaced by the editor's one empty question.
+TEST_F(EditorTest, SaveWithoutOpenAsksBeforeReplacingTheMetersQuestionnaire)
+{
+    OpenMeter();
+    ASSERT_TRUE(QFileInfo::exists(userFile));
+    const QByteArray questionnaire = ReadBytes(userFile);
+    Press("cmndSave");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(ReadBytes(userFile), questionnaire);
+}

@@ -246,3 +246,24 @@ TEST_F(MainMenuTest, ExitAndCloseEndTheProgramWithEveryWindow)
 }
 
 #include "main_menu_test.moc"
+
+TEST_F(MainMenuTest, ToolsOpenSideBySideAndKeepTheirPlace)
+{
+    for (const char *kind : {"tamberlyn::frmDice", "tamberlyn::frmWeapons"})
+        WindowInstances::Register(kind, [] { return new FakeTool; },
+                                  [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
+    QWidget *menu = StartMainMenu();
+    Click(menu, QStringLiteral("Cmnd(1)"));
+    Click(menu, QStringLiteral("Cmnd(8)"));
+    QWidget *dice = WindowInstances::Find("tamberlyn::frmDice");
+    QWidget *weapons = WindowInstances::Find("tamberlyn::frmWeapons");
+    // Each beside the one opened before it.
+    EXPECT_EQ(dice->pos(), menu->geometry().topRight() + QPoint(1 + 16, 0));
+    EXPECT_EQ(weapons->pos(), dice->geometry().topRight() + QPoint(1 + 16, 0));
+
+    dice->move(dice->pos() + QPoint(5, 7));
+    const QPoint moved = dice->pos();
+    Click(dice, QStringLiteral("Cmnd(3)"));
+    Click(menu, QStringLiteral("Cmnd(1)"));
+    EXPECT_EQ(dice->pos(), moved);
+}

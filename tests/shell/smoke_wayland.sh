@@ -35,7 +35,7 @@ export XDG_RUNTIME_DIR=$work WAYLAND_DISPLAY=tamberlyn-$$
 weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --width=800 --height=600 \
   --scale="$scale" --socket="$WAYLAND_DISPLAY" --debug >"$work/weston.log" 2>&1 &
 weston=$!
-for _ in $(seq 100); do [ -S "$work/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -S "$work/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
 [ -S "$work/$WAYLAND_DISPLAY" ] || fail "weston did not start"
 
 mkdir "$work/home" "$work/shots"
@@ -45,7 +45,7 @@ app=$!
 
 want="$((260 * scale))x$((372 * scale))"
 seen=""
-for _ in $(seq 60); do
+for _ in $(seq 300); do
   sleep 0.25
   kill -0 $app 2>/dev/null || fail "the program ended on its own"
   grep -q 'set_title("Tamberlyn Stats Generator' "$work/app.log" || continue

@@ -10,15 +10,15 @@ trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 # Xvfb picks a free display itself and tells its number, so runs side by side never collide.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -n 1 "$work/display")
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_DATA_HOME=$work/data HOME=$work
 cd "$work"
 "$exe" >"$work/app.log" 2>&1 &
 app=$!
 win=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   win=$(xdotool search --onlyvisible --name '^Tamberlyn Stats Generator$' 2>/dev/null | head -n 1)
   [ -n "$win" ] && break
   sleep 0.1
@@ -26,9 +26,10 @@ done
 if [ -z "$win" ]; then echo "the main menu did not appear"; cat "$work/app.log"; kill $app; exit 1; fi
 eval "$(xdotool getwindowgeometry --shell "$win")"
 echo "main menu: ${WIDTH}x${HEIGHT} at ${X},${Y}"
-# "Exit" is the last menu entry.
+# "Exit" is the last menu entry. The waits are long because a loaded machine (a sanitizer build,
+# suites side by side) can take seconds to start a server or show a window.
 xdotool mousemove --sync $((X + 140)) $((Y + 44 + 6 * 31 + 12)) click 1
-for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 if kill -0 $app 2>/dev/null; then echo "the program did not end on Exit"; kill $app; exit 1; fi
 wait $app
 code=$?

@@ -5,6 +5,7 @@
 #include "shell/Controls.h"
 #include "shell/SkinnedWindow.h"
 #include "shell/WindowInstances.h"
+#include "shell/frmMain.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
 #include "stats/StatsCommon.h"
@@ -465,35 +466,15 @@ TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
     }
 }
 
-TEST_F(StatsWindowsTest, CounterOpensUnderTheGeneratorWhereTheGeneratorIsThen)
+TEST_F(StatsWindowsTest, CounterOpensBesideTheGeneratorWhereTheGeneratorIsThen)
 {
     // Rolled up, the generator leaves room under it even on a small screen.
     Open(0);
     Click(Generator(), QStringLiteral("Cmnd(4)"));
     Generator()->move(100, 200);
     Open(5);
-    EXPECT_EQ(Counter()->pos(), QPoint(100, 200 + 32 + 16));
-}
-
-TEST(StatsWindowPlacement, TheCounterOpensBesideTheGenerator)
-{
-    const QRect generator(600, 400, 560, 321);
-    const QRect counter(620, 420, 500, 321);
-    const struct {
-        QRect area;
-        QPoint at;
-    } cases[] = {
-        {QRect(0, 0, 1600, 1100), QPoint(600, 737)},   // under it
-        {QRect(0, 0, 1800, 1000), QPoint(1176, 400)},  // too low for that: to its right
-        {QRect(0, 0, 1600, 1000), QPoint(600, 63)},    // too narrow as well: above it
-        {QRect(0, 100, 1600, 900), QPoint(84, 400)},   // no room above either: to its left
-        {QRect(100, 100, 1500, 900), counter.topLeft()}, // room nowhere: left where it was
-        {QRect(0, 0, 1600, 1058), QPoint(600, 737)},   // just enough room below
-        {QRect(0, 0, 1600, 1057), QPoint(600, 63)},    // one pixel short
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.area.x() << ',' << c.area.y() << ' ' << c.area.width() << 'x'
-                                        << c.area.height());
-        EXPECT_EQ(PlaceBeside(counter, generator, c.area), c.at);
-    }
+    const QRect counter = Counter()->geometry(), generator = Generator()->geometry();
+    EXPECT_EQ(counter.top(), generator.bottom() + 1 + 16);
+    EXPECT_FALSE(counter.intersects(generator));
+    EXPECT_FALSE(counter.intersects(WindowInstances::Find<frmMain>()->geometry()));
 }

@@ -18,6 +18,10 @@ void WindowTest::SetUp()
     mdlDeclars::Sound = &sound;
     RegisterWindows();
     SetMessageBoxHandler([this](QWidget *, const QString &text) { messages.append(text); });
+    SetQuestionHandler([this](QWidget *, const QString &text) {
+        questions.append(text);
+        return answerYes;
+    });
     WindowInstances::SetEndProgramAction({});
 }
 
@@ -25,6 +29,7 @@ void WindowTest::TearDown()
 {
     WindowInstances::DestroyAll();
     SetMessageBoxHandler({});
+    SetQuestionHandler({});
     mdlDeclars::Sound = nullptr;
     QCoreApplication::processEvents();
 }

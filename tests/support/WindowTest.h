@@ -13,7 +13,7 @@
 namespace tamberlyn::test {
 
 // A clean program for every test: state as at start, every window kind registered and none
-// created, sounds recorded, message boxes recorded instead of shown.
+// created, sounds recorded, message boxes and questions recorded instead of shown.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -46,6 +46,9 @@ protected:
 
     RecordingSound sound;
     QStringList messages;
+    // Questions asked, and the answer each of them gets.
+    QStringList questions;
+    bool answerYes = false;
 };
 
 } // namespace tamberlyn::test

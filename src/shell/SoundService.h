@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace tamberlyn {
+
+// Where sounds go: the windows install one that really plays, tests one that records.
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    // Starts a sound asynchronously; a new sound cuts off the one playing.
+    virtual void Play(const QString &fileName) = 0;
+};
+
+} // namespace tamberlyn

@@ -1,0 +1,132 @@
+#include "shell/WindowPlacement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace tamberlyn {
+
+namespace {
+constexpr int kFirstMargin = 40;
+constexpr int kTitleRow = 32;
+
+// Squared distance between the nearest edges of two rectangles; 0 when they touch or overlap.
+qint64 Distance(const QRect &a, const QRect &b)
+{
+    const qint64 dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+    const qint64 dy = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+    return dx * dx + dy * dy;
+}
+
+bool IsFree(const QRect &r, const QRect &area, const QList<QRect> &taken)
+{
+    return area.contains(r) && std::none_of(taken.cbegin(), taken.cend(), [&r](const QRect &t) { return t.intersects(r); });
+}
+
+// Keeps the window inside the area where it fits; a window larger than the area keeps its top left in it.
+QPoint Clamped(QPoint at, const QSize &size, const QRect &area)
+{
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+    return at;
+}
+
+QList<int> Sorted(QList<int> values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+} // namespace
+
+QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner,
+                 Crowded crowded, int step)
+{
+    const int w = size.width(), h = size.height(), gap = kPlacementGap;
+    if (taken.isEmpty())
+        return Clamped(area.topLeft() + QPoint(kFirstMargin, kFirstMargin), size, area);
+
+    // The spots beside the partner first, then every spot where the new window keeps the gap
+    // to a window's edge or meets the area's edge, from the top left; failing those, the spots
+    // where it touches another window. A free spot, if there is one, is among the last: a free
+    // window slides left and up until an edge stops it.
+    QList<QPoint> beside;
+    if (partner.isValid())
+        beside << QPoint(partner.right() + 1 + gap, partner.top()) << QPoint(partner.left(), partner.bottom() + 1 + gap)
+               << QPoint(partner.left() - gap - w, partner.top()) << QPoint(partner.left(), partner.top() - gap - h);
+    QList<int> xs{area.left(), area.right() + 1 - w}, ys{area.top(), area.bottom() + 1 - h};
+    QList<int> touchingXs{area.left()}, touchingYs{area.top()};
+    for (const QRect &t : taken) {
+        xs << t.left() << t.right() + 1 + gap << t.left() - gap - w << t.right() + 1 - w;
+        ys << t.top() << t.bottom() + 1 + gap << t.top() - gap - h << t.bottom() + 1 - h;
+        touchingXs << t.right() + 1;
+        touchingYs << t.bottom() + 1;
+    }
+    const auto grid = [](const QList<int> &xValues, const QList<int> &yValues) {
+        QList<QPoint> spots;
+        for (const int y : Sorted(yValues))
+            for (const int x : Sorted(xValues))
+                spots << QPoint(x, y);
+        return spots;
+    };
+    const auto best = [&](const QList<QPoint> &spots) -> std::optional<QPoint> {
+        std::optional<QPoint> found;
+        qint64 foundDistance = 0;
+        for (const QPoint &at : spots) {
+            const QRect r(at, size);
+            if (!IsFree(r, area, taken))
+                continue;
+            if (!partner.isValid())
+                return at; // the first in reading order
+            // Nearer than the gap is no better than the gap.
+            const qint64 d = std::max(Distance(r, partner), qint64(gap) * gap);
+            if (!found || d < foundDistance) {
+                found = at;
+                foundDistance = d;
+            }
+        }
+        return found;
+    };
+    if (const auto at = best(beside + grid(xs, ys)))
+        return *at;
+    if (const auto at = best(grid(touchingXs, touchingYs)))
+        return *at;
+
+    if (crowded == Crowded::LeastCovered) {
+        // The title row counts four times over: a window whose title shows can be moved into sight.
+        const auto covered = [&](const QPoint &at) {
+            const QRect r(at, size), title(at, QSize(w, std::min(h, kTitleRow)));
+            qint64 sum = 0;
+            for (const QRect &t : taken) {
+                const QRect common = t.intersected(r), onTitle = t.intersected(title);
+                sum += qint64(common.width()) * common.height() + 3 * qint64(onTitle.width()) * onTitle.height();
+            }
+            return sum;
+        };
+        QPoint least = Clamped(area.topLeft(), size, area);
+        qint64 leastCovered = covered(least);
+        for (const QPoint &spot : grid(xs, ys)) {
+            const QPoint at = Clamped(spot, size, area);
+            if (const qint64 c = covered(at); c < leastCovered) {
+                least = at;
+                leastCovered = c;
+            }
+        }
+        return least;
+    }
+
+    const QPoint from = partner.isValid() ? partner.topLeft() : area.topLeft() + QPoint(kFirstMargin, kFirstMargin);
+    const auto sharesCorner = [&taken, step](const QPoint &at) {
+        return std::any_of(taken.cbegin(), taken.cend(), [&](const QRect &t) {
+            return std::abs(t.left() - at.x()) < step / 2 + 1 && std::abs(t.top() - at.y()) < step / 2 + 1;
+        });
+    };
+    for (int k = 1; k <= 64; ++k) {
+        const QPoint at = Clamped(from + QPoint(k * step, k * step), size, area);
+        if (!sharesCorner(at))
+            return at;
+    }
+    return Clamped(from + QPoint(step, step), size, area);
+}
+
+} // namespace tamberlyn

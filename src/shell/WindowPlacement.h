@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace tamberlyn {
+
+// Room left between a new window and the one beside it.
+inline constexpr int kPlacementGap = 16;
+
+// What a window does when the screen has no free spot left for it.
+enum class Crowded {
+    // Down and to the right from the partner in steps, so that no two windows share a corner
+    // and every earlier title row stays in sight: for a window that stays on top of the others.
+    Cascade,
+    // Where the windows already open cover the least of it, its title row above all: for a
+    // window that lies beneath them.
+    LeastCovered,
+};
+
+// Where a new window of the given size (its frame included) opens: inside area and over none of
+// the windows already open (taken), as close as there is room to the window it goes with
+// (partner, one of taken): to its right, else below it, to its left or above it, else in the
+// nearest free spot. Without a partner, the first free spot from the top left; the very first
+// window of all stands a little off the corner. When no free spot is left, crowded says where it
+// goes; step is the cascade's.
+QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner,
+                 Crowded crowded, int step);
+
+} // namespace tamberlyn

@@ -1,0 +1,117 @@
+#include "shell/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace tamberlyn;
+
+namespace {
+constexpr int kStep = 36;
+const QRect kScreen(0, 0, 1024, 768);
+const QRect kMenu(40, 40, 260, 372);
+
+bool OverlapsAny(const QRect &r, const QList<QRect> &taken)
+{
+    for (const QRect &t : taken)
+        if (t.intersects(r))
+            return true;
+    return false;
+}
+
+std::string Text(const QPoint &p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
+} // namespace
+
+TEST(FreePlace, GoesBesideItsPartnerWhereThereIsRoom)
+{
+    const struct {
+        const char *name;
+        QSize size;
+        QRect area;
+        QList<QRect> taken;
+        QRect partner;
+        QPoint at;
+    } cases[] = {
+        {"the first window, off the corner", {260, 372}, kScreen, {}, {}, {40, 40}},
+        {"the first window on a second screen", {260, 372}, QRect(1920, 0, 1280, 1024), {}, {}, {1960, 40}},
+        {"to the right of the menu", {320, 372}, kScreen, {kMenu}, kMenu, {316, 40}},
+        {"no room to the right: below", {500, 300}, kScreen, {QRect(500, 40, 500, 300)}, QRect(500, 40, 500, 300),
+         {500, 356}},
+        {"no room right or below: to the left", {300, 300}, kScreen, {QRect(600, 400, 400, 360)},
+         QRect(600, 400, 400, 360), {284, 400}},
+        {"only above is left", {300, 300}, QRect(0, 0, 1000, 768), {QRect(0, 400, 1000, 368)}, QRect(0, 400, 1000, 368),
+         {0, 84}},
+        // The meter beside the menu, with the editor to come: beside the meter, not over the menu.
+        {"editor beside the meter", {616, 432}, QRect(0, 0, 1600, 900),
+         {kMenu, QRect(316, 40, 534, 424)}, QRect(316, 40, 534, 424), {866, 40}},
+        {"right of the partner taken: the next free spot nearest it", {320, 372}, kScreen,
+         {kMenu, QRect(316, 40, 560, 321)}, kMenu, {316, 377}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = FreePlace(c.size, c.area, c.taken, c.partner, Crowded::Cascade, kStep);
+        EXPECT_EQ(Text(at), Text(c.at));
+        EXPECT_FALSE(OverlapsAny(QRect(at, c.size), c.taken));
+        EXPECT_TRUE(c.area.contains(QRect(at, c.size)));
+    }
+}
+
+TEST(FreePlace, CascadesFromThePartnerWhenNothingIsFree)
+{
+    const QRect partner(100, 100, 800, 600);
+    const QList<QRect> taken{partner, QRect(0, 0, 1024, 90), QRect(100 + kStep, 100 + kStep, 400, 300)};
+    // The first step is taken by a window's corner: the next one.
+    EXPECT_EQ(Text(FreePlace({400, 300}, kScreen, taken, partner, Crowded::Cascade, kStep)),
+              Text(QPoint(100 + 2 * kStep, 100 + 2 * kStep)));
+    // Near the screen's end the cascade stays inside it.
+    const QRect low(600, 400, 400, 300);
+    EXPECT_TRUE(kScreen.contains(QRect(FreePlace({400, 300}, kScreen, {QRect(kScreen), low}, low, Crowded::Cascade, kStep), QSize(400, 300))));
+}
+
+TEST(FreePlace, FindsAFreeSpotWheneverThereIsOne)
+{
+    // Random desktops, checked against a search of every spot: a free spot found by the search
+    // means a free spot from FreePlace.
+    std::mt19937 random(7);
+    const QRect area(0, 0, 400, 300);
+    int free = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::uniform_int_distribution<int> coordinate(-50, 380), extent(20, 200);
+        QList<QRect> taken;
+        const int count = 1 + round % 5;
+        for (int i = 0; i < count; ++i)
+            taken << QRect(coordinate(random), coordinate(random), extent(random), extent(random));
+        const QSize size(extent(random), extent(random));
+        bool searchFinds = false;
+        for (int y = area.top(); y + size.height() <= area.bottom() + 1 && !searchFinds; ++y)
+            for (int x = area.left(); x + size.width() <= area.right() + 1 && !searchFinds; ++x)
+                searchFinds = !OverlapsAny(QRect(QPoint(x, y), size), taken);
+        const QRect partner = taken[round % count];
+        const QRect placed(FreePlace(size, area, taken, round % 2 ? partner : QRect(), round % 3 ? Crowded::Cascade : Crowded::LeastCovered, kStep), size);
+        SCOPED_TRACE(round);
+        if (searchFinds) {
+            ++free;
+            EXPECT_TRUE(area.contains(placed));
+            EXPECT_FALSE(OverlapsAny(placed, taken));
+        }
+    }
+    EXPECT_GT(free, 50);
+}
+
+TEST(FreePlace, AWindowBeneathTheOthersGoesWhereTheyHideTheLeastOfItWhenNothingIsFree)
+{
+    // The menu and the meter on a small screen: the editor cannot avoid both.
+    const QRect area(0, 0, 1024, 768), menu(40, 40, 260, 372), meter(316, 40, 534, 424);
+    const QSize editor(616, 432);
+    const QPoint at = FreePlace(editor, area, {menu, meter}, meter, Crowded::LeastCovered, kStep);
+    const QRect placed(at, editor);
+    EXPECT_TRUE(area.contains(placed));
+    const auto covered = [&placed](const QRect &t) {
+        const QRect c = t.intersected(placed);
+        return c.width() * c.height();
+    };
+    // At the bottom right, clear of the menu, under the meter only where the screen is too short.
+    EXPECT_EQ(Text(at), Text(QPoint(408, 336)));
+    EXPECT_EQ(covered(menu), 0);
+    EXPECT_EQ(covered(meter), (849 - 408 + 1) * (463 - 336 + 1));
+}

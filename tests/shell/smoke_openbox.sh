@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with the openbox window manager, opens every window from
+# the main menu with clicks on its entries, then the question editor from the meter, and asks the
+# window manager after each: the new window lies in free space (it overlaps no other window of
+# the program), nothing of the program covers it, and the editor is the active window, its "Open"
+# under the pointer when the pointer is over it.
+#
+#   smoke_openbox.sh PROGRAM [SCALE]
+set -u
+exe=$1 scale=${2:-1}
+for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)"; exit 1; }
+done
+work=$(mktemp -d)
+xvfb="" wm="" app=""
+trap 'kill $app $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
+# Room for every window side by side, as on a common large desktop.
+Xvfb -displayfd 3 -screen 0 "$(px 2560)x$(px 1440)x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+# A busy machine may take a while to bring the server up.
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -n 1 "$work/display")
+for _ in $(seq 200); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=$display HOME=$work XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+
+cd "$work"
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$exe" >"$work/app.log" 2>&1 &
+app=$!
+fail() {
+  echo "FAIL: $*"
+  echo "the program's windows, bottom to top:"
+  for w in $(stacking); do echo "  $(name "$w"): $(frame "$w")"; done
+  cat "$work/app.log"
+  exit 1
+}
+
+# The frame of a managed window, as the window manager has it: x y width height.
+frame() {
+  local cx cy cw ch l=0 r=0 t=0 b=0 ext
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "cx=" $4} /Absolute upper-left Y/ {print "cy=" $4}
+                                   /^ *Width:/ {print "cw=" $2} /^ *Height:/ {print "ch=" $2}')"
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$ext" ] && IFS=, read -r l r t b <<<"$ext"
+  echo $((cx - l)) $((cy - t)) $((cw + l + r)) $((ch + t + b))
+}
+overlap() { # two frames
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " ");
+    exit !(p[1] < q[1] + q[3] && q[1] < p[1] + p[3] && p[2] < q[2] + q[4] && q[2] < p[2] + p[4]) }'
+}
+# The program's managed windows, bottom to top, in decimal.
+stacking() {
+  local ours
+  ours=" $(xdotool search --pid "$app" 2>/dev/null | tr '\n' ' ') "
+  for hex in $(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*'); do
+    id=$(printf '%d' "$hex")
+    case $ours in *" $id "*) echo "$id" ;; esac
+  done
+}
+name() { xdotool getwindowname "$1" 2>/dev/null; }
+# The new window overlaps none of the program's others, and none above it covers it.
+check_free() {
+  local win=$1 what=$2 mine="" above=0 other
+  # Once the window manager has done with it.
+  for _ in $(seq 20); do
+    other=$(frame "$win")
+    [ "$other" = "$mine" ] && break
+    mine=$other
+    sleep 0.2
+  done
+  for other in $(stacking); do
+    if [ "$other" = "$win" ]; then above=1; continue; fi
+    if overlap "$mine" "$(frame "$other")"; then
+      [ $above -eq 1 ] && fail "$what ($mine) is covered by $(name "$other") ($(frame "$other"))"
+      fail "$what ($mine) opened over $(name "$other") ($(frame "$other"))"
+    fi
+  done
+  echo "$what: free at $mine"
+}
+wait_new() { # windows before; prints the new ones
+  local new=""
+  for _ in $(seq 100); do
+    sleep 0.1
+    new=$(comm -13 <(echo "$1" | sort) <(stacking | sort))
+    [ -n "$new" ] && break
+  done
+  sleep 0.3 # a window may bring a second one with it
+  comm -13 <(echo "$1" | sort) <(stacking | sort)
+}
+
+menu=""
+for _ in $(seq 200); do
+  menu=$(xdotool search --onlyvisible --name '^Tamberlyn Stats Generator$' 2>/dev/null | head -n 1)
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || fail "the main menu did not appear"
+read -r mx my _ _ <<<"$(frame "$menu")"
+
+# The entries from the top, as the menu lists them; "Exit" is the last.
+names=("Stats Min/Max Generator" "Dice Roller" "Stats Counter" "Alingments" "Dice Reverse" "Weapons")
+for row in "${!names[@]}"; do
+  before=$(stacking)
+  xdotool mousemove --sync $((mx + $(px 140))) $((my + $(px $((44 + row * 31 + 12))))) click 1
+  new=$(wait_new "$before")
+  [ -n "$new" ] || fail "${names[$row]}: no window opened"
+  for win in $new; do check_free "$win" "${names[$row]}: $(name "$win")"; done
+done
+
+meter=$(xdotool search --onlyvisible --name '^Tamberlyn Alingment meter$' | head -n 1)
+read -r ax ay _ _ <<<"$(frame "$meter")"
+before=$(stacking)
+xdotool mousemove --sync $((ax + $(px $((534 - 58))))) $((ay + $(px $((424 - 21))))) click 1
+editor=$(wait_new "$before")
+[ -n "$editor" ] || fail "Editor: the question editor did not open"
+check_free "$editor" "the question editor"
+active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*')
+[ "$(printf '%d' "$active")" = "$editor" ] || fail "the question editor is not the active window"
+# Its "Open", where the pointer reaches the editor and nothing else.
+eval "$(xwininfo -id "$editor" | awk '/Absolute upper-left X/ {print "ex=" $4} /Absolute upper-left Y/ {print "ey=" $4}')"
+xdotool mousemove --sync $((ex + $(px 455))) $((ey + $(px 358)))
+eval "$(xdotool getmouselocation --shell)"
+# The pointer's window is the editor's frame, which the window manager put around it.
+reach=" $editor " w=$editor
+while p=$(xwininfo -id "$w" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') && [ -n "$p" ] \
+      && ! xwininfo -id "$w" -tree | grep -q 'Parent window id: .*(the root window)'; do
+  w=$(printf '%d' "$p")
+  reach="$reach$w "
+done
+case $reach in *" $WINDOW "*) ;; *) fail "the pointer over the editor's Open is over $(name "$WINDOW") ($WINDOW)" ;; esac
+echo "the question editor is active and its Open is in reach"
+
+xdotool mousemove --sync $((mx + $(px 140))) $((my + $(px $((44 + 6 * 31 + 12))))) click 1
+for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+kill -0 $app 2>/dev/null && fail "the program did not end on Exit"
+wait $app
+code=$?
+app=""
+[ "$code" -eq 0 ] || fail "exit code $code"
+echo "all windows opened in free space"
