@@ -4,6 +4,7 @@
 #include "alignment/QuestionFile.h"
 #include "alignment/QuestionWalk.h"
 #include "cli/DataCheck.h"
+#include "cli/DistributionOutput.h"
 #include "cli/TerminalText.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceRoll.h"
@@ -134,6 +135,10 @@ int Roll(Context &c)
     const DiceRoll roll{NormaliseDiceField(m.captured(1), DiceField::Count).toInt(),
                         NormaliseDiceField(m.captured(2), DiceField::Count).toInt(),
                         sign * NormaliseDiceField(m.captured(4), DiceField::Bonus).toInt()};
+    if (c.parser.isSet(DistributionOption().names().constFirst())) {
+        WriteDistribution(c.out, roll, c.Json());
+        return 0;
+    }
     const qint32 draw = DrawDice(roll);
     const QString text = DiceRollText(roll, draw);
     if (!c.Json()) {
@@ -190,6 +195,16 @@ int Reverse(Context &c)
     qint32 low = 0, high = 0;
     if (const auto status = ReadRange(c, low, high))
         return *status;
+    if (c.parser.isSet(AllOption().names().constFirst())) {
+        // Any range of two or more values has dice of two sides; only a reversed one has none.
+        const QString all = EveryNotationText(low, high);
+        const std::optional<QString> reversed = high < low ? NoDice(low, high) : std::nullopt;
+        QJsonObject o = EveryNotationJson(low, high);
+        if (reversed)
+            o.insert(QStringLiteral("error"), *reversed);
+        c.Json() ? c.PrintJson(o, all) : c.Print(all);
+        return reversed ? c.Fail(*reversed) : 0;
+    }
     const QString text = FindDiceText(low, high);
     const std::optional<QString> noDice = NoDice(low, high);
     if (!c.Json()) {
@@ -528,17 +543,17 @@ const std::vector<Command> &Commands()
     static const std::vector<Command> commands{
         {QStringLiteral("roll"), QStringLiteral("EXPR"),
          QStringLiteral("Rolls dice given as nDs+b (3D6+2, 2d4-3, 1d6, d20) and prints the dice roller's text."),
-         QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20"),
+         QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20; --distribution charts them"),
          {{QStringLiteral("EXPR"), QStringLiteral("n dice of s sides plus or minus bonus b, each at most 999."), {}}},
-         {kSeed, kJson},
+         {kSeed, kJson, DistributionOption()},
          Roll, true},
         {QStringLiteral("reverse"), QStringLiteral("LOW HIGH"),
          QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line.\n")
              + kNoDiceStatus.arg(QStringLiteral("; the JSON then has an \"error\"")),
-         QStringLiteral("Dice whose totals run from LOW to HIGH"),
+         QStringLiteral("Dice whose totals run from LOW to HIGH; --all lists every one"),
          {{QStringLiteral("LOW"), QStringLiteral("The lowest total."), {}},
           {QStringLiteral("HIGH"), QStringLiteral("The highest total."), {}}},
-         {kJson},
+         {kJson, AllOption()},
          Reverse, true},
         {QStringLiteral("dice"), QStringLiteral("LOW HIGH"),
          QStringLiteral("Prints the dice notation for LOW to HIGH alone, as the weapon description writes it "

@@ -2,6 +2,7 @@
 
 #include "dice/DiceRoll.h"
 #include "dice/DiceSkin.h"
+#include "dice/DistributionToolTip.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/SkinFont.h"
@@ -40,6 +41,8 @@ frmDice::frmDice(QWidget *parent)
                        "uses: nDs+b (n Dices with s Sides plus/minus b Bonus) ie: 1D6+1 or 2D4 or 3D8 -3 ..."),
         QRect(16, 258, kWidth - 32, 70));
     CreateDecoration();
+    // Hovering the result shows how its dice fall.
+    new DistributionToolTip(txtResult->viewport(), [this] { return txtResult->toPlainText(); });
     SetStatusGeometry(QRect(12, kHeight - 28, kWidth - 24, 20));
 }
 

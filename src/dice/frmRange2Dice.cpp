@@ -2,6 +2,7 @@
 
 #include "dice/DiceReverse.h"
 #include "dice/DiceSkin.h"
+#include "dice/DistributionToolTip.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/SkinFont.h"
@@ -37,6 +38,8 @@ frmRange2Dice::frmRange2Dice(QWidget *parent)
                                    "which is used to get this."),
                     QRect(16, 164, kWidth - 32, 44));
     CreateDecoration();
+    // Hovering the result shows how its dice fall.
+    new DistributionToolTip(txtResult, [this] { return txtResult->text(); });
     SetStatusGeometry(QRect(12, kHeight - 28, kWidth - 24, 20));
 }
 

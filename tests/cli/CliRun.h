@@ -4,9 +4,14 @@
 #include "support/Files.h"
 #include "support/QStringPrinter.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+#include <gtest/gtest.h>
 
 namespace tamberlyn::test {
 
@@ -26,6 +31,22 @@ inline CliResult RunCliWith(const QStringList &args, QString input = {})
     QTextStream in(&input);
     r.code = RunCli(QStringList{QStringLiteral("tamberlyn-cli")} + args, out, err, in);
     return r;
+}
+
+// Runs in the C locale, whatever the machine's: decimal points stay points.
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override { QLocale::setDefault(QLocale::c()); }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+};
+
+// A JSON line the CLI printed, as an object.
+inline QJsonObject JsonOf(const QString &line)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return doc.object();
 }
 
 inline QString Fixture(const QString &name)

@@ -27,20 +27,6 @@ using namespace tamberlyn::test;
 namespace {
 // The generator's text for its first selection, as the CLI prints it: with a final line end.
 const QString kWorkedExampleLine = kWorkedExample + u'\n';
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override { QLocale::setDefault(QLocale::c()); }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-};
-
-QJsonObject JsonOf(const QString &line)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-    return doc.object();
-}
 } // namespace
 
 TEST_F(CliTest, RollPrintsTheRollersTextWithNormalisedBoxes)

@@ -1,0 +1,175 @@
+#include "cli/DistributionOutput.h"
+
+#include "dice/DiceChart.h"
+#include "dice/DiceDistribution.h"
+#include "dice/DiceReverse.h"
+#include "dice/DiceRoll.h"
+#include "shell/mdlDeclars.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlyn {
+
+namespace {
+// A bar of up to `cells` characters, in eighths of a character.
+QString Bar(double part, int cells)
+{
+    static const QChar eighths[] = {u' ', u'\u258F', u'\u258E', u'\u258D', u'\u258C', u'\u258B', u'\u258A', u'\u2589'};
+    const auto length = qint64(std::lround(std::clamp(part, 0.0, 1.0) * cells * 8));
+    QString bar(length / 8, u'\u2588');
+    if (length % 8 != 0)
+        bar += eighths[length % 8];
+    return bar;
+}
+
+// JSON numbers in the shortest text that reads back the same, whatever the user's locale.
+QString JsonNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString ShapeOf(qint64 dice)
+{
+    return dice == 1 ? QStringLiteral("flat") : dice == 2 ? QStringLiteral("triangle") : QStringLiteral("bell");
+}
+} // namespace
+
+QCommandLineOption DistributionOption()
+{
+    return {
+        QStringLiteral("distribution"),
+        QStringLiteral("Instead of rolling, prints the chance of every total when the dice are rolled one by one, "
+                       "with a bar chart. With --json: one object with \"mean\", \"deviation\" and \"distribution\", "
+                       "the chance of each total.")};
+}
+
+QCommandLineOption AllOption()
+{
+    return {QStringLiteral("all"),
+            QStringLiteral(
+                "Lists every dice of 2, 3, 4, 6, 8, 10, 12, 20 or 100 sides, with any bonus, whose totals run "
+                "from LOW to HIGH, flattest first, with mean, deviation and shape (its bar: the spread beside one even "
+                "die over the range); * marks the dice reverse's answer. Exits with 1 only when HIGH is below LOW.")};
+}
+
+void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json)
+{
+    const auto d = DiceDistribution::Of(roll.n, roll.s, roll.b);
+    if (!d)
+        return; // the roller's dice have at most 997003 totals, well within reach
+    if (json) {
+        out << QStringLiteral("{\"dice\":%1,\"sides\":%2,\"bonus\":%3,\"lowest\":%4,\"highest\":%5,\"mean\":%6,"
+                              "\"deviation\":%7,\"exact\":%8")
+                   .arg(roll.n)
+                   .arg(roll.s)
+                   .arg(roll.b)
+                   .arg(d->Lowest())
+                   .arg(d->Highest())
+                   .arg(JsonNumber(d->Mean()), JsonNumber(d->Deviation()),
+                        d->IsExact() ? QStringLiteral("true") : QStringLiteral("false"));
+        if (d->IsExact()) {
+            out << QStringLiteral(",\"outcomes\":%1,\"ways\":{").arg(d->Outcomes());
+            for (qint64 t = d->Lowest(); t <= d->Highest(); ++t)
+                out << (t == d->Lowest() ? "\"" : ",\"") << t << "\":" << d->Ways(t);
+            out << '}';
+        }
+        out << QStringLiteral(",\"distribution\":{");
+        for (qint64 t = d->Lowest(); t <= d->Highest(); ++t)
+            out << (t == d->Lowest() ? "\"" : ",\"") << t << "\":" << JsonNumber(d->Probability(t));
+        out << "}}\n";
+        return;
+    }
+
+    QString dice = QString::number(roll.n) + u'D' + QString::number(roll.s);
+    if (roll.b != 0)
+        dice += u' ' + SignedText(roll.b);
+    out << QStringLiteral("Dice:      ") << dice << '\n'
+        << QStringLiteral("Range:     %1 to %2").arg(d->Lowest()).arg(d->Highest()) << '\n'
+        << QStringLiteral("Mean:      ") << MeanText(d->Mean()) << '\n'
+        << QStringLiteral("Deviation: ") << DeviationText(d->Deviation()) << '\n';
+    if (d->IsExact())
+        out << QStringLiteral("Rolls:     %1, all as likely").arg(d->Outcomes()) << '\n';
+    out << '\n';
+
+    const int totalWidth =
+        int(std::max({QString::number(d->Lowest()).size(), QString::number(d->Highest()).size(), qsizetype(5)}));
+    const quint64 mostWays = d->Ways(d->Lowest() + (d->TotalCount() - 1) / 2);
+    const int waysWidth = int(std::max(QString::number(mostWays).size(), qsizetype(4)));
+    constexpr int chanceWidth = 9;
+    const auto row = [&](const QString &total, const QString &ways, const QString &chance, const QString &atLeast,
+                         const QString &atMost) {
+        QString line = total.rightJustified(totalWidth);
+        if (d->IsExact())
+            line += QStringLiteral("  ") + ways.rightJustified(waysWidth);
+        return line + QStringLiteral("  ") + chance.rightJustified(chanceWidth) + QStringLiteral("  ") +
+               atLeast.rightJustified(chanceWidth) + QStringLiteral("  ") + atMost.rightJustified(chanceWidth);
+    };
+    out << row(QStringLiteral("Total"), QStringLiteral("Ways"), QStringLiteral("Chance"), QStringLiteral("At least"),
+               QStringLiteral("At most"))
+        << '\n';
+    const std::vector<double> &p = d->Probabilities();
+    const double peak = *std::max_element(p.begin(), p.end());
+    for (qint64 t = d->Lowest(); t <= d->Highest(); ++t) {
+        const double chance = d->Probability(t);
+        QString line = row(QString::number(t), QString::number(d->Ways(t)), ChanceText(chance),
+                           ChanceText(d->AtLeast(t)), ChanceText(d->AtMost(t)));
+        const QString bar = Bar(chance / peak, 40);
+        if (!bar.isEmpty())
+            line += QStringLiteral("  ") + bar;
+        out << line << '\n';
+    }
+}
+
+QString EveryNotationText(qint32 low, qint32 high)
+{
+    if (high <= low)
+        return FindDiceText(low, high); // "Err1", or the value alone
+    const QList<RangeNotation> all = EveryDiceNotation(low, high);
+    int diceWidth = 4;
+    for (const RangeNotation &r : all)
+        diceWidth = std::max(diceWidth, int(r.Text().size()));
+    const QString mean = MeanText(all.front().mean);
+    const int meanWidth = int(std::max(mean.size(), qsizetype(4)));
+    const int deviationWidth = int(std::max(DeviationText(all.front().deviation).size(), qsizetype(9)));
+    QStringList lines{QStringLiteral("Dice for %1 to %2, flattest first:").arg(low).arg(high),
+                      QStringLiteral("  ") + QStringLiteral("Dice").leftJustified(diceWidth) + QStringLiteral("  ") +
+                          QStringLiteral("Mean").rightJustified(meanWidth) + QStringLiteral("  ") +
+                          QStringLiteral("Deviation").rightJustified(deviationWidth) + QStringLiteral("  Shape")};
+    // The bar: the spread beside one even die over the whole range, the flattest there can be.
+    const double flat = DiceDeviation(1, qint64(high) - low + 1);
+    bool marked = false;
+    for (const RangeNotation &r : all) {
+        marked = marked || r.first;
+        lines << QString(r.first ? u'*' : u' ') + u' ' + r.Text().leftJustified(diceWidth) + QStringLiteral("  ") +
+                     MeanText(r.mean).rightJustified(meanWidth) + QStringLiteral("  ") +
+                     DeviationText(r.deviation).rightJustified(deviationWidth) + QStringLiteral("  ") +
+                     ShapeOf(r.n).leftJustified(8) + u' ' + Bar(r.deviation / flat, 20);
+    }
+    lines << (marked ? QStringLiteral("* the dice reverse's answer: ") + FindDiceText(low, high)
+                     : QStringLiteral("The dice reverse answers %1: every bonus here lies outside -100 to %2.")
+                           .arg(FindDiceText(low, high))
+                           .arg(qint64(high) - low + 1));
+    return lines.join(u'\n');
+}
+
+QJsonObject EveryNotationJson(qint32 low, qint32 high)
+{
+    QJsonArray notations;
+    for (const RangeNotation &r : EveryDiceNotation(low, high))
+        notations.append(QJsonObject{{QStringLiteral("notation"), r.Text()},
+                                     {QStringLiteral("dice"), r.n},
+                                     {QStringLiteral("sides"), r.s},
+                                     {QStringLiteral("bonus"), r.b},
+                                     {QStringLiteral("mean"), r.mean},
+                                     {QStringLiteral("deviation"), r.deviation},
+                                     {QStringLiteral("shape"), ShapeOf(r.n)},
+                                     {QStringLiteral("first"), r.first}});
+    return {{QStringLiteral("low"), low}, {QStringLiteral("high"), high}, {QStringLiteral("notations"), notations}};
+}
+
+} // namespace tamberlyn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QJsonObject>
+#include <QString>
+#include <QtGlobal>
+
+class QTextStream;
+
+namespace tamberlyn {
+
+struct DiceRoll;
+
+// roll --distribution and reverse --all.
+QCommandLineOption DistributionOption();
+QCommandLineOption AllOption();
+
+// The chance of every total of the dice rolled one by one: a head with the range, mean and
+// deviation (and the number of rolls, when counted exactly), then one line per total with its
+// ways, chance, chance of it or more and of it or less, and a bar. With json, one object:
+// dice, sides, bonus, lowest, highest, mean, deviation, exact, and "distribution" from each
+// total (as a string, lowest first) to its chance; when exact also "outcomes" and "ways".
+void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json);
+
+// Every dice for LOW to HIGH, flattest first, with mean, deviation and shape (a bar of the spread
+// beside one even die over the range), the dice reverse's answer marked; "Err1" or the value alone as the dice reverse
+// says for a range without dice.
+QString EveryNotationText(qint32 low, qint32 high);
+QJsonObject EveryNotationJson(qint32 low, qint32 high);
+
+} // namespace tamberlyn

@@ -1,0 +1,215 @@
+#include "dice/DiceChart.h"
+
+#include "dice/DiceDistribution.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace tamberlyn {
+
+namespace {
+// Digits stay plain, only the decimal separator is the user's, as on the roller's "Average:".
+QString WithDecimalPoint(QString number)
+{
+    return number.replace(u'.', QLocale().decimalPoint());
+}
+} // namespace
+
+QString ChanceText(double p)
+{
+    if (!(p > 0))
+        return QStringLiteral("0%");
+    if (p >= 1)
+        return QStringLiteral("100%");
+    const double percent = p * 100;
+    if (percent < 0.01) {
+        // "4.63e-07" -> "4.63e-7"
+        static const QRegularExpression zeros(QStringLiteral("e([+-])0+(?=\\d)"));
+        return WithDecimalPoint(QString::number(percent, 'e', 2).replace(zeros, QStringLiteral("e\\1"))) + u'%';
+    }
+    QString text = QString::number(percent, 'f', 2);
+    // Short of certain never reads as certain.
+    if (text == u"100.00")
+        text = QStringLiteral("99.99");
+    return WithDecimalPoint(text) + u'%';
+}
+
+QString MeanText(double mean)
+{
+    const double twice = mean * 2;
+    if (twice != std::round(twice) || std::fabs(twice) > 9e15)
+        return WithDecimalPoint(QString::number(mean, 'f', 2));
+    const qint64 halves = qint64(twice);
+    if (halves % 2 == 0)
+        return QString::number(halves / 2);
+    return (halves < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(halves) / 2) +
+           QLocale().decimalPoint() + u'5';
+}
+
+QString DeviationText(double deviation)
+{
+    return WithDecimalPoint(QString::number(deviation, 'f', 2));
+}
+
+std::optional<ShownDice> DiceInResult(QStringView result)
+{
+    // The roller's first line, or the reverse's dice before " Chk:". Both boxes take typing: the
+    // sizes are held to what the windows write (at most 4294967295 dice of 100 sides), and far
+    // enough below 2^63 that no total overflows.
+    static const QRegularExpression dice(
+        QStringLiteral("^(?:Dice: +)?((\\d{1,10})D(\\d{1,7})(?: ?([+-]\\d{1,10}))?)(?: |\\r|\\n|$)"));
+    const auto m = dice.match(result.toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    ShownDice d;
+    d.n = m.captured(2).toLongLong();
+    d.s = m.captured(3).toLongLong();
+    d.b = m.captured(4).toLongLong();
+    d.text = m.captured(1);
+    if (d.n < 1 || d.s < 1 || d.n > 4294967295LL)
+        return std::nullopt;
+    return d;
+}
+
+DiceChart LayOutDiceChart(const DiceDistribution &distribution, const DiceChartLayout &layout)
+{
+    // Worked out in device pixels, so that every edge falls on one.
+    const qreal dpr = layout.devicePixelRatio;
+    const auto device = [dpr](qreal logical) { return qint64(std::lround(logical * dpr)); };
+    const auto logical = [dpr](qint64 devicePixels) { return qreal(devicePixels) / dpr; };
+    constexpr qreal margin = 6;
+    constexpr qreal tick = 3;
+
+    DiceChart chart;
+    const qint64 left = device(margin);
+    const qint64 width = device(layout.width - 2 * margin);
+    const qint64 top = device(margin + layout.lineHeight);
+    const qint64 height = device(layout.plotHeight);
+    const qint64 bottom = top + height;
+    const qint64 axisHeight = device(1);
+    chart.plot = QRectF(logical(left), logical(top), logical(width), logical(height));
+
+    const std::vector<double> &p = distribution.Probabilities();
+    const qint64 totals = qint64(p.size());
+    const double peak = *std::max_element(p.begin(), p.end());
+    qint64 used = width; // the device pixels the bars take, centred in the width
+    const auto barHeight = [&](double value, double tallest) {
+        return qint64(std::lround(value / tallest * double(height)));
+    };
+    const auto addBar = [&](qint64 x, qint64 w, qint64 h) {
+        if (h > 0 && w > 0)
+            chart.bars.append(QRectF(logical(x), logical(bottom - h), logical(w), logical(h)));
+    };
+    const qint64 logicalWidth = qint64(std::floor(layout.width - 2 * margin));
+    if (totals <= logicalWidth) {
+        // Whole logical pixels: the same picture at every scale, only finer.
+        const qint64 pitch = logicalWidth / totals;
+        const qint64 gap = pitch >= 4 ? 1 : 0;
+        const qint64 offset = (logicalWidth - pitch * totals) / 2;
+        for (qint64 i = 0; i < totals; ++i) {
+            const qreal x = margin + qreal(offset + i * pitch);
+            addBar(device(x), device(x + qreal(pitch - gap)) - device(x), barHeight(p[std::size_t(i)], peak));
+        }
+        used = device(margin + qreal(offset + pitch * totals - gap)) - device(margin + qreal(offset));
+        chart.plot.moveLeft(logical(device(margin + qreal(offset))));
+    } else if (totals <= width) {
+        const qint64 pitch = width / totals;
+        used = pitch * totals;
+        for (qint64 i = 0; i < totals; ++i)
+            addBar(left + (width - used) / 2 + i * pitch, pitch, barHeight(p[std::size_t(i)], peak));
+        chart.plot.moveLeft(logical(left + (width - used) / 2));
+    } else {
+        // Each column shows the mean chance of its totals, so that the area stays the chance.
+        std::vector<double> columns(std::size_t(width), 0);
+        for (qint64 c = 0; c < width; ++c) {
+            const qint64 from = c * totals / width;
+            const qint64 to = (c + 1) * totals / width;
+            double sum = 0;
+            for (qint64 j = from; j < to; ++j)
+                sum += p[std::size_t(j)];
+            columns[std::size_t(c)] = sum / double(to - from);
+        }
+        const double tallest = *std::max_element(columns.begin(), columns.end());
+        for (qint64 c = 0; c < width; ++c)
+            addBar(left + c, 1, barHeight(columns[std::size_t(c)], tallest));
+    }
+    chart.plot.setWidth(logical(used));
+    chart.axis = QRectF(chart.plot.left(), logical(bottom), chart.plot.width(), logical(axisHeight));
+    // The chances are symmetric: the mean stands in the middle of the bars.
+    const qint64 middle = device(chart.plot.left() + chart.plot.width() / 2 - 0.5);
+    chart.meanMark = QRectF(logical(middle), logical(bottom + axisHeight), logical(device(1)), logical(device(tick)));
+
+    const qreal labelTop = logical(bottom + axisHeight + device(tick));
+    const QRectF full(margin, labelTop, layout.width - 2 * margin, layout.lineHeight);
+    chart.labels.append({QRectF(margin, margin / 2, layout.width - 2 * margin, layout.lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, ChanceText(peak)});
+    chart.labels.append({full, Qt::AlignLeft | Qt::AlignVCenter, QString::number(distribution.Lowest())});
+    if (totals > 2)
+        chart.labels.append({full, Qt::AlignHCenter | Qt::AlignVCenter, MeanText(distribution.Mean())});
+    if (totals > 1)
+        chart.labels.append({full, Qt::AlignRight | Qt::AlignVCenter, QString::number(distribution.Highest())});
+    chart.size = QSizeF(layout.width, labelTop + layout.lineHeight + margin / 2);
+    return chart;
+}
+
+std::optional<DistributionTip> DistributionTipFor(QStringView result)
+{
+    const auto dice = DiceInResult(result);
+    if (!dice)
+        return std::nullopt;
+    DistributionTip tip;
+    tip.title = QStringLiteral("%1: how the dice fall").arg(dice->text);
+    tip.distribution = DiceDistribution::Of(dice->n, dice->s, dice->b);
+    tip.lines << QStringLiteral("Mean %1, deviation %2")
+                     .arg(MeanText(DiceMean(dice->n, dice->s, dice->b)),
+                          DeviationText(DiceDeviation(dice->n, dice->s)));
+    const qint64 m = dice->n * (dice->s - 1);
+    const qint64 middle = dice->n + dice->b + m / 2;
+    if (!tip.distribution) {
+        tip.lines << QStringLiteral("Too many totals to chart: %1").arg(m + 1);
+    } else {
+        const double chance = tip.distribution->Probability(middle);
+        if (m == 0)
+            tip.lines << QStringLiteral("Always %1").arg(middle);
+        else if (dice->n == 1)
+            tip.lines << QStringLiteral("Every total as likely: %1").arg(ChanceText(chance));
+        else if (m % 2 == 0)
+            tip.lines << QStringLiteral("Most likely: %1, %2").arg(middle).arg(ChanceText(chance));
+        else
+            tip.lines << QStringLiteral("Most likely: %1 and %2, %3 each")
+                             .arg(middle)
+                             .arg(middle + 1)
+                             .arg(ChanceText(chance));
+    }
+
+    static const QRegularExpression rolled(QStringLiteral("(?:^|\\n)Result of roll: (-?\\d{1,10})\\r?$"));
+    const auto r = rolled.match(result.toString());
+    if (r.hasMatch() && tip.distribution) {
+        const qint64 total = r.captured(1).toLongLong();
+        tip.lines << QStringLiteral("%1 or more: %2; %1 or less: %3")
+                         .arg(total)
+                         .arg(ChanceText(tip.distribution->AtLeast(total)),
+                              ChanceText(tip.distribution->AtMost(total)));
+    }
+    const qint64 low = dice->n + dice->b;
+    const qint64 high = dice->n * dice->s + dice->b;
+    if (result.contains(u" Chk: ") && low >= INT_MIN && high <= INT_MAX) {
+        QStringList flatter, steeper;
+        const double deviation = DiceDeviation(dice->n, dice->s);
+        for (const RangeNotation &other : EveryDiceNotation(qint32(low), qint32(high))) {
+            if (other.n != dice->n)
+                (other.deviation > deviation ? flatter : steeper) << other.Text();
+        }
+        if (!flatter.isEmpty())
+            tip.lines << QStringLiteral("Flatter: ") + flatter.join(QStringLiteral(", "));
+        if (!steeper.isEmpty())
+            tip.lines << QStringLiteral("Steeper: ") + steeper.join(QStringLiteral(", "));
+    }
+    return tip;
+}
+
+} // namespace tamberlyn

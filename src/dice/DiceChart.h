@@ -1,0 +1,73 @@
+#pragma once
+
+#include "dice/DiceDistribution.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace tamberlyn {
+
+// Chances as people read them: "12.50%", "0%", "100%"; below 0.01% in three digits,
+// "4.63e-7%", so that a rare total never reads as impossible. The user's decimal separator.
+QString ChanceText(double p);
+// Means are halves: "12.5", "-3". Deviations in two decimals: "2.96".
+QString MeanText(double mean);
+QString DeviationText(double deviation);
+
+// The dice at the start of a dice roller or dice reverse result: "Dice:    3D6 +2" or
+// "13D2-8 Chk: 5 - 18"; none for "Err1", a bare value or any other text.
+struct ShownDice {
+    qint64 n = 0;
+    qint64 s = 0;
+    qint64 b = 0;
+    QString text; // as shown: "3D6 +2", "13D2-8"
+};
+std::optional<ShownDice> DiceInResult(QStringView result);
+
+// The chart of a distribution as a list of rectangles and texts that a painter only carries
+// out, in logical pixels. The bars and marks lie on the device pixel grid of the given ratio,
+// so that they stay sharp at a display scale of 2: one bar per total while the totals fit, else
+// one column per device pixel with the mean chance of the totals under it.
+struct DiceChartLayout {
+    qreal width = 240;
+    qreal plotHeight = 72;
+    qreal lineHeight = 14; // of the font the painter uses
+    qreal devicePixelRatio = 1;
+};
+
+struct DiceChart {
+    struct Label {
+        QRectF box;
+        Qt::Alignment alignment;
+        QString text;
+    };
+    QSizeF size;
+    QRectF plot;         // the bars stand on its bottom edge, the tallest reaches its top
+    QRectF axis;         // a line under the bars
+    QRectF meanMark;     // a tick under the axis at the mean
+    QList<QRectF> bars;  // left to right
+    QList<Label> labels; // the peak's chance above, the lowest total, the mean, the highest below
+};
+
+DiceChart LayOutDiceChart(const DiceDistribution &distribution, const DiceChartLayout &layout);
+
+// What the tooltip over a dice roller or dice reverse result shows: a title, the distribution to
+// chart (none when the roll has too many totals), and lines under the chart: mean and deviation,
+// the most likely totals, for the roller the chance of its result or more and of it or less,
+// and for the reverse the other dice for the same range, flatter and steeper. None when the
+// result shows no dice ("Err1", a bare value).
+struct DistributionTip {
+    QString title;
+    std::optional<DiceDistribution> distribution;
+    QStringList lines;
+};
+std::optional<DistributionTip> DistributionTipFor(QStringView result);
+
+} // namespace tamberlyn

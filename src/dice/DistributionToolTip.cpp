@@ -1,0 +1,96 @@
+#include "dice/DistributionToolTip.h"
+
+#include "shell/Controls.h"
+#include "shell/SkinFont.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QImage>
+#include <QPainter>
+#include <QToolTip>
+#include <QWidget>
+
+namespace tamberlyn {
+
+QFont DiceChartFont()
+{
+    return skin::Font(skin::Face::Condensed, 11);
+}
+
+void PaintDiceChart(QPainter &painter, const DiceChart &chart, const QFont &font)
+{
+    painter.fillRect(QRectF(QPointF(0, 0), chart.size), skin::WindowGround);
+    for (const QRectF &bar : chart.bars)
+        painter.fillRect(bar, skin::Frame);
+    painter.fillRect(chart.axis, skin::ButtonText);
+    painter.fillRect(chart.meanMark, skin::TitleText);
+    painter.setFont(font);
+    painter.setPen(skin::Text);
+    for (const DiceChart::Label &label : chart.labels)
+        painter.drawText(label.box, int(label.alignment), label.text);
+}
+
+QImage DiceChartImage(const DiceDistribution &distribution, qreal devicePixelRatio, const QFont &font)
+{
+    DiceChartLayout layout;
+    layout.lineHeight = std::ceil(QFontMetricsF(font).height());
+    layout.devicePixelRatio = devicePixelRatio;
+    const DiceChart chart = LayOutDiceChart(distribution, layout);
+    QImage image((chart.size * devicePixelRatio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    PaintDiceChart(painter, chart, font);
+    return image;
+}
+
+DistributionToolTip::DistributionToolTip(QWidget *over, std::function<QString()> result)
+    : QObject(over), result_(std::move(result))
+{
+    over->installEventFilter(this);
+}
+
+bool DistributionToolTip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || watched != parent())
+        return QObject::eventFilter(watched, event);
+    Show(static_cast<QWidget *>(watched), static_cast<QHelpEvent *>(event)->globalPos(), result_());
+    return true;
+}
+
+bool DistributionToolTip::Show(QWidget *widget, const QPoint &globalPos, const QString &result)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    const QString key = result + QStringLiteral("\n%1").arg(ratio);
+    if (key != key_) {
+        key_ = key;
+        html_.clear();
+        if (const auto tip = DistributionTipFor(result)) {
+            html_ = QStringLiteral("<b>%1</b>").arg(tip->title.toHtmlEscaped());
+            if (tip->distribution) {
+                const QImage image = DiceChartImage(*tip->distribution, ratio, DiceChartFont());
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+                // The picture's own pixels on a display of that scale: drawn into its size in
+                // logical pixels, one pixel to one.
+                const QSize size = image.deviceIndependentSize().toSize();
+                html_ += QStringLiteral("<br><img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\">")
+                             .arg(QString::fromLatin1(png.toBase64()))
+                             .arg(size.width())
+                             .arg(size.height());
+            }
+            for (const QString &line : tip->lines)
+                html_ += QStringLiteral("<br>") + line.toHtmlEscaped();
+        }
+    }
+    if (html_.isEmpty()) {
+        QToolTip::hideText();
+        return false;
+    }
+    QToolTip::showText(globalPos, html_, widget);
+    return true;
+}
+
+} // namespace tamberlyn

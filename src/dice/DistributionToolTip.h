@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dice/DiceChart.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QFont;
+class QImage;
+class QPainter;
+class QPoint;
+class QWidget;
+
+namespace tamberlyn {
+
+// The chart's labels: the skin's narrow face at a fixed pixel size, so that the lowest total, the
+// mean and the highest fit side by side whatever the desktop's font.
+QFont DiceChartFont();
+
+// Carries out a chart laid out by LayOutDiceChart, in the skin's colours, its labels in font.
+void PaintDiceChart(QPainter &painter, const DiceChart &chart, const QFont &font);
+
+// The chart as a picture for a display of the given scale: its size times the ratio in pixels,
+// with that ratio set, so that it shows sharp rather than enlarged.
+QImage DiceChartImage(const DiceDistribution &distribution, qreal devicePixelRatio, const QFont &font);
+
+// The tooltip of a dice result box: how the dice shown in the result fall, as a chart with a few
+// lines under it, whenever the pointer rests over `over` (the box, or the viewport of a
+// multi-line box). It lives as long as `over` and touches no other event. It keeps the last
+// tooltip made, since the pointer comes back to the same result.
+class DistributionToolTip : public QObject {
+    Q_OBJECT
+public:
+    DistributionToolTip(QWidget *over, std::function<QString()> result);
+
+    // Shows the tooltip for result at globalPos over widget; hides any tooltip and returns false
+    // when the result shows no dice.
+    bool Show(QWidget *widget, const QPoint &globalPos, const QString &result);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<QString()> result_;
+    QString key_;
+    QString html_;
+};
+
+} // namespace tamberlyn

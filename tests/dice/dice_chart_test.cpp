@@ -1,0 +1,219 @@
+#include "support/QStringPrinter.h"
+#include "dice/DiceChart.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tamberlyn;
+
+namespace {
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+bool OnDeviceGrid(qreal logical, qreal ratio)
+{
+    const qreal device = logical * ratio;
+    return std::fabs(device - std::round(device)) < 1e-9;
+}
+
+bool OnDeviceGrid(const QRectF &r, qreal ratio)
+{
+    return OnDeviceGrid(r.left(), ratio) && OnDeviceGrid(r.top(), ratio) && OnDeviceGrid(r.right(), ratio) &&
+           OnDeviceGrid(r.bottom(), ratio);
+}
+
+DiceDistribution Of(qint64 n, qint64 s, qint64 b = 0)
+{
+    return *DiceDistribution::Of(n, s, b);
+}
+} // namespace
+
+TEST(DistributionTexts, WriteChancesMeansAndDeviations)
+{
+    LocaleScope c(QLocale::c());
+    const struct {
+        double p;
+        const char *text;
+    } chances[] = {{0, "0%"},         {1, "100%"},           {0.125, "12.50%"},     {1.0 / 6, "16.67%"},
+                   {0.0001, "0.01%"}, {4.63e-9, "4.63e-7%"}, {0.9999999, "99.99%"}, {1e-300, "1.00e-298%"},
+                   {-0.0, "0%"}};
+    for (const auto &c : chances)
+        EXPECT_EQ(ChanceText(c.p), QString::fromLatin1(c.text)) << c.p;
+    EXPECT_EQ(MeanText(12.5), QStringLiteral("12.5"));
+    EXPECT_EQ(MeanText(-0.5), QStringLiteral("-0.5"));
+    EXPECT_EQ(MeanText(-3), QStringLiteral("-3"));
+    EXPECT_EQ(MeanText(500499), QStringLiteral("500499"));
+    EXPECT_EQ(DeviationText(2.95803989), QStringLiteral("2.96"));
+
+    LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ChanceText(0.125), QStringLiteral("12,50%"));
+    EXPECT_EQ(ChanceText(4.63e-9), QStringLiteral("4,63e-7%"));
+    EXPECT_EQ(MeanText(10489.5), QStringLiteral("10489,5"));
+    EXPECT_EQ(DeviationText(1234.5678), QStringLiteral("1234,57"));
+}
+
+TEST(DiceInResult, ReadsTheDiceOfBothWindowsResults)
+{
+    const struct {
+        const char *result;
+        qint64 n, s, b;
+        const char *text; // nullptr: no dice
+    } cases[] = {
+        {"Dice:    3D6 +2\nRange:   5 to 20\nAverage: 12.5\n\nResult of roll: 14", 3, 6, 2, "3D6 +2"},
+        {"Dice:    2D4 -3\r\nRange:   -1 to 5", 2, 4, -3, "2D4 -3"},
+        {"Dice:    999D999", 999, 999, 0, "999D999"},
+        {"13D2-8 Chk: 5 - 18", 13, 2, -8, "13D2-8"},
+        {"1D6  Chk: 1 - 6", 1, 6, 0, "1D6"},
+        {"21474837D100-53 Chk: 21474784 - 2147483647", 21474837, 100, -53, "21474837D100-53"},
+        {"Err1", 0, 0, 0, nullptr},
+        {"Err2", 0, 0, 0, nullptr},
+        {"7", 0, 0, 0, nullptr},
+        {"", 0, 0, 0, nullptr},
+        {"0D6 Chk: 1 - 2", 0, 0, 0, nullptr},
+        {"Dice:    3D6x", 0, 0, 0, nullptr},
+        {"I rolled 3D6", 0, 0, 0, nullptr},
+        // Typed into the box: more than the windows ever write, whose totals would not fit.
+        {"Dice:    9999999999D9999999 +9999999999", 0, 0, 0, nullptr},
+        {"4294967295D1000000-9999999999 Chk: 1 - 2", 4294967295, 1000000, -9999999999, "4294967295D1000000-9999999999"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.result);
+        const auto dice = DiceInResult(QString::fromLatin1(c.result));
+        ASSERT_EQ(dice.has_value(), c.text != nullptr);
+        if (!dice)
+            continue;
+        EXPECT_EQ(dice->n, c.n);
+        EXPECT_EQ(dice->s, c.s);
+        EXPECT_EQ(dice->b, c.b);
+        EXPECT_EQ(dice->text, QString::fromLatin1(c.text));
+    }
+}
+
+TEST(DistributionTipFor, SaysHowTheDiceFallUnderTheChart)
+{
+    LocaleScope c(QLocale::c());
+    const struct {
+        const char *result;
+        const char *title;
+        bool chart;
+        QStringList lines;
+    } cases[] = {
+        {"Dice:    3D6 +2\nRange:   5 to 20\nAverage: 12.5\n\nResult of roll: 14",
+         "3D6 +2: how the dice fall",
+         true,
+         {"Mean 12.5, deviation 2.96", "Most likely: 12 and 13, 12.50% each",
+          "14 or more: 37.50%; 14 or less: 74.07%"}},
+        {"Dice:    1D6 +1\r\nRange:   2 to 7\r\nAverage: 4.5\r\n\r\nResult of roll: 7",
+         "1D6 +1: how the dice fall",
+         true,
+         {"Mean 4.5, deviation 1.71", "Every total as likely: 16.67%", "7 or more: 16.67%; 7 or less: 100%"}},
+        {"Dice:    3D1\nRange:   3 to 3\nAverage: 3\n\nResult of roll: 3",
+         "3D1: how the dice fall",
+         true,
+         {"Mean 3, deviation 0.00", "Always 3", "3 or more: 100%; 3 or less: 100%"}},
+        {"2D6-2 Chk: 0 - 10",
+         "2D6-2: how the dice fall",
+         true,
+         {"Mean 5, deviation 2.42", "Most likely: 5, 16.67%", "Steeper: 5D3-5, 10D2-10"}},
+        {"1D100  Chk: 1 - 100",
+         "1D100: how the dice fall",
+         true,
+         {"Mean 50.5, deviation 28.87", "Every total as likely: 1.00%", "Steeper: 9D12-8, 11D10-10, 33D4-32, 99D2-98"}},
+        {"13D2-8 Chk: 5 - 18",
+         "13D2-8: how the dice fall",
+         true,
+         {"Mean 11.5, deviation 1.80", "Most likely: 11 and 12, 20.95% each"}},
+        // Rebuilt by hand in the box: the flatter dice with a larger bonus show too.
+        {"5D2+45 Chk: 50 - 55",
+         "5D2+45: how the dice fall",
+         true,
+         {"Mean 52.5, deviation 1.12", "Most likely: 52 and 53, 31.25% each", "Flatter: 1D6+49"}},
+        {"50000D100 Chk: 50000 - 5000000",
+         "50000D100: how the dice fall",
+         false,
+         {"Mean 2525000, deviation 6454.65", "Too many totals to chart: 4950001",
+          "Steeper: 450000D12-400000, 550000D10-500000, 990000D6-940000, 1650000D4-1600000, 2475000D3-2425000, "
+          "4950000D2-4900000"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.result);
+        const auto tip = DistributionTipFor(QString::fromLatin1(c.result));
+        ASSERT_TRUE(tip.has_value());
+        EXPECT_EQ(tip->title, QString::fromLatin1(c.title));
+        EXPECT_EQ(tip->distribution.has_value(), c.chart);
+        EXPECT_EQ(tip->lines, c.lines);
+    }
+    // Typed into a box: too wide to chart, its range beyond 32 bits, and no total overflows.
+    const auto typed = DistributionTipFor(u"4294967295D1000000-9999999999 Chk: 1 - 2");
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_FALSE(typed->distribution.has_value());
+    EXPECT_EQ(typed->lines.size(), 2);
+    EXPECT_FALSE(DistributionTipFor(u"Err1"));
+    EXPECT_FALSE(DistributionTipFor(u"7"));
+}
+
+TEST(LayOutDiceChart, DrawsOneBarPerTotalOnWholePixels)
+{
+    const DiceDistribution d = Of(2, 6);
+    DiceChartLayout layout; // 240 wide, 72 high plot
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        layout.devicePixelRatio = ratio;
+        const DiceChart chart = LayOutDiceChart(d, layout);
+        ASSERT_EQ(chart.bars.size(), 11);
+        // 228 pixels for 11 totals: 20 apart, 19 wide, centred.
+        for (qsizetype i = 0; i < chart.bars.size(); ++i) {
+            const QRectF &bar = chart.bars[i];
+            EXPECT_TRUE(OnDeviceGrid(bar, ratio)) << i;
+            EXPECT_EQ(bar.bottom(), chart.plot.bottom());
+            EXPECT_NEAR(bar.left(), 10 + 20 * i, 0.5) << i;
+            EXPECT_NEAR(bar.width(), 19, 1) << i;
+            const int ways = i < 6 ? int(i) + 1 : 11 - int(i);
+            EXPECT_NEAR(bar.height(), chart.plot.height() * ways / 6, 0.5) << i;
+        }
+        EXPECT_EQ(chart.bars[5].top(), chart.plot.top());
+        EXPECT_TRUE(OnDeviceGrid(chart.axis, ratio));
+        EXPECT_TRUE(OnDeviceGrid(chart.meanMark, ratio));
+        // The mean, 7, stands under the middle bar.
+        EXPECT_NEAR(chart.meanMark.center().x(), chart.bars[5].center().x(), 0.5);
+        ASSERT_EQ(chart.labels.size(), 4);
+        EXPECT_EQ(chart.labels[0].text, QStringLiteral("16.67%"));
+        EXPECT_EQ(chart.labels[1].text, QStringLiteral("2"));
+        EXPECT_EQ(chart.labels[2].text, QStringLiteral("7"));
+        EXPECT_EQ(chart.labels[3].text, QStringLiteral("12"));
+        EXPECT_LE(chart.labels[1].box.bottom(), chart.size.height());
+    }
+}
+
+TEST(LayOutDiceChart, AveragesManyTotalsIntoDevicePixelColumns)
+{
+    // 999D999: a million totals in 456 columns at scale 2; the bell is a needle in the middle,
+    // since 3.5 deviations either side are 6.4% of the range, and the tails are empty.
+    const DiceDistribution d = Of(999, 999);
+    DiceChartLayout layout;
+    layout.devicePixelRatio = 2;
+    const DiceChart chart = LayOutDiceChart(d, layout);
+    ASSERT_FALSE(chart.bars.isEmpty());
+    EXPECT_LT(chart.bars.size(), 456 * 8 / 100);
+    qreal tallest = 0;
+    for (const QRectF &bar : chart.bars) {
+        EXPECT_EQ(bar.width(), 0.5);
+        EXPECT_TRUE(OnDeviceGrid(bar, 2));
+        EXPECT_GT(bar.left(), chart.plot.left() + chart.plot.width() * 0.45);
+        EXPECT_LT(bar.right(), chart.plot.left() + chart.plot.width() * 0.55);
+        tallest = std::max(tallest, bar.height());
+    }
+    EXPECT_EQ(tallest, chart.plot.height());
+    // Between the per-total bars and the columns: one device pixel per total.
+    DiceChartLayout one;
+    const DiceChart coins = LayOutDiceChart(Of(299, 2), one); // 300 totals, 228 pixels wide at scale 1
+    EXPECT_LE(coins.bars.size(), 300);
+    for (const QRectF &bar : coins.bars)
+        EXPECT_EQ(bar.width(), 1);
+}
