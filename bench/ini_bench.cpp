@@ -21,13 +21,27 @@ using namespace tamberlyn;
 
 namespace {
 
-const QStringList kKeys = {
-    QStringLiteral("Name"), QStringLiteral("MinDamage"), QStringLiteral("MaxDamage"),
-    QStringLiteral("MinDamageFatigue"), QStringLiteral("MaxDamageFatigue"), QStringLiteral("AttackBonus"),
-    QStringLiteral("Defence"), QStringLiteral("CriticalBonus"), QStringLiteral("DamageType"),
-    QStringLiteral("Speed"), QStringLiteral("Weight"), QStringLiteral("MaxDurability"), QStringLiteral("ReqStr"),
-    QStringLiteral("ReqDex"), QStringLiteral("ReqLev"), QStringLiteral("Hands"), QStringLiteral("BasePrice"),
-    QStringLiteral("Metal"), QStringLiteral("Quality"), QStringLiteral("BUC"), QStringLiteral("CurDurability")};
+const QStringList kKeys = {QStringLiteral("Name"),
+                           QStringLiteral("MinDamage"),
+                           QStringLiteral("MaxDamage"),
+                           QStringLiteral("MinDamageFatigue"),
+                           QStringLiteral("MaxDamageFatigue"),
+                           QStringLiteral("AttackBonus"),
+                           QStringLiteral("Defence"),
+                           QStringLiteral("CriticalBonus"),
+                           QStringLiteral("DamageType"),
+                           QStringLiteral("Speed"),
+                           QStringLiteral("Weight"),
+                           QStringLiteral("MaxDurability"),
+                           QStringLiteral("ReqStr"),
+                           QStringLiteral("ReqDex"),
+                           QStringLiteral("ReqLev"),
+                           QStringLiteral("Hands"),
+                           QStringLiteral("BasePrice"),
+                           QStringLiteral("Metal"),
+                           QStringLiteral("Quality"),
+                           QStringLiteral("BUC"),
+                           QStringLiteral("CurDurability")};
 constexpr int kWeapons = 1000;
 
 // A weapon file as the game ships it, written long ago.
@@ -166,10 +180,13 @@ void BM_InihParse(benchmark::State &state)
     const QByteArray path = QFile::encodeName(File().path);
     for (auto _ : state) {
         long values = 0;
-        ini_parse(path.constData(), [](void *user, const char *, const char *, const char *) {
-            ++*static_cast<long *>(user);
-            return 1;
-        }, &values);
+        ini_parse(
+            path.constData(),
+            [](void *user, const char *, const char *, const char *) {
+                ++*static_cast<long *>(user);
+                return 1;
+            },
+            &values);
         benchmark::DoNotOptimize(values);
     }
 }

@@ -22,14 +22,16 @@ public:
         QByteArray weapons = "[HEAD]\r\nitems=" + QByteArray::number(items < 0 ? count : items) + "\r\n";
         for (int n = 1; n <= count; ++n) {
             const QByteArray v = QByteArray::number(n % 17 + 1);
-            weapons += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Weapon "
-                       + QByteArray::number(n) + "\r\nMinDamage=" + v + "\r\nMaxDamage=" + QByteArray::number(n % 17 + 9)
-                       + "\r\nMinDamageFatigue=1\r\nMaxDamageFatigue=" + v + "\r\nAttackBonus=" + QByteArray::number(n % 3 - 1)
-                       + "\r\nDefence=" + QByteArray::number(n % 5 - 2) + "\r\nCriticalBonus=5\r\nDamageType="
-                       + QByteArray::number(n % 4) + "\r\nSpeed=6\r\nWeight=" + v + "\r\nMetal=0\r\nQuality=0\r\nBUC=0"
-                       + "\r\nMaxDurability=" + QByteArray::number(40 + n % 150) + "\r\nCurDurability=0\r\nReqStr=10"
-                       + "\r\nReqDex=" + QByteArray::number(n % 12) + "\r\nReqLev=" + QByteArray::number(n % 6)
-                       + "\r\nHands=" + QByteArray::number(n % 2 + 1) + "\r\nBasePrice=" + QByteArray::number(10 * n) + "\r\n";
+            weapons +=
+                "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Weapon " + QByteArray::number(n) +
+                "\r\nMinDamage=" + v + "\r\nMaxDamage=" + QByteArray::number(n % 17 + 9) +
+                "\r\nMinDamageFatigue=1\r\nMaxDamageFatigue=" + v + "\r\nAttackBonus=" + QByteArray::number(n % 3 - 1) +
+                "\r\nDefence=" + QByteArray::number(n % 5 - 2) +
+                "\r\nCriticalBonus=5\r\nDamageType=" + QByteArray::number(n % 4) + "\r\nSpeed=6\r\nWeight=" + v +
+                "\r\nMetal=0\r\nQuality=0\r\nBUC=0" + "\r\nMaxDurability=" + QByteArray::number(40 + n % 150) +
+                "\r\nCurDurability=0\r\nReqStr=10" + "\r\nReqDex=" + QByteArray::number(n % 12) +
+                "\r\nReqLev=" + QByteArray::number(n % 6) + "\r\nHands=" + QByteArray::number(n % 2 + 1) +
+                "\r\nBasePrice=" + QByteArray::number(10 * n) + "\r\n";
         }
         Write("weapon.ini", weapons);
         for (const auto &[file, size] : {std::pair{"quality.ini", 5}, {"buc.ini", 5}, {"metal.ini", 8}}) {

@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QString folder = QStringLiteral("%1x%1/apps").arg(n);
-        if (!out.mkpath(folder) || !icon.pixmap(QSize(n, n)).save(out.filePath(folder + QStringLiteral("/tamberlyn.png")))) {
+        if (!out.mkpath(folder) ||
+            !icon.pixmap(QSize(n, n)).save(out.filePath(folder + QStringLiteral("/tamberlyn.png")))) {
             std::fprintf(stderr, "cannot write the %d x %d icon\n", n, n);
             return 1;
         }

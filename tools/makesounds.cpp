@@ -15,7 +15,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<double>;
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Midi(double note)
+{
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // A plucked string: a few harmonics with a fast attack and exponential decay.
 void Pluck(Samples &out, double start, double length, double freq, double gain)
@@ -114,7 +117,10 @@ void Write(const std::string &path, Samples samples, Level level)
         u16(uint16_t(int16_t(std::clamp(std::lround(s * gain), -32768L, 32767L))));
 }
 
-Samples Silence(double seconds) { return Samples(size_t(seconds * kRate), 0.0); }
+Samples Silence(double seconds)
+{
+    return Samples(size_t(seconds * kRate), 0.0);
+}
 
 Samples Theme(bool second)
 {

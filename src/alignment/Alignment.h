@@ -30,9 +30,9 @@ struct DrawStep {
     enum class Mode { Xor, Copy };
 
     Kind kind = Kind::Clear;
-    QPointF from; // Rectangle: one corner; Line: start
-    QPointF to;   // Rectangle: the opposite corner; Line: end
-    int width = 1;        // PenWidth
+    QPointF from;          // Rectangle: one corner; Line: start
+    QPointF to;            // Rectangle: the opposite corner; Line: end
+    int width = 1;         // PenWidth
     Mode mode = Mode::Xor; // PenMode
 
     static DrawStep Clearing() { return DrawStep(); }

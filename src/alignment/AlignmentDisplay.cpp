@@ -51,7 +51,8 @@ void PaintMarble(QImage &image, qreal ratio)
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(py));
         for (int px = 0; px < image.width(); ++px) {
             const double x = px / ratio, y = py / ratio;
-            const double vein = std::abs(std::sin((x * 0.035 + y * 0.02) * std::numbers::pi + 3.2 * Turbulence(x / 38, y / 38)));
+            const double vein =
+                std::abs(std::sin((x * 0.035 + y * 0.02) * std::numbers::pi + 3.2 * Turbulence(x / 38, y / 38)));
             const double t = std::pow(1 - vein, 6) * 0.8 + Turbulence(x / 11, y / 11) * 0.12;
             line[px] = qRgb(int(6 + 26 * t), int(8 + 34 * t), int(18 + 70 * t));
         }
@@ -111,8 +112,18 @@ QImage PaintAlignmentBackground(qreal ratio)
     p.setRenderHint(QPainter::Antialiasing);
 
     // The channels the bars fill; the half-pixel offset puts the outline on whole pixels.
-    const QPolygonF cross({{89, 20}, {110, 20}, {110, 89}, {179, 89}, {179, 110}, {110, 110}, {110, 179},
-                           {89, 179}, {89, 110}, {20, 110}, {20, 89}, {89, 89}});
+    const QPolygonF cross({{89, 20},
+                           {110, 20},
+                           {110, 89},
+                           {179, 89},
+                           {179, 110},
+                           {110, 110},
+                           {110, 179},
+                           {89, 179},
+                           {89, 110},
+                           {20, 110},
+                           {20, 89},
+                           {89, 89}});
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 110));
     p.drawPolygon(cross.translated(0.5, 0.5));

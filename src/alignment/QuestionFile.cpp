@@ -14,8 +14,14 @@ namespace tamberlyn {
 
 using namespace questionFile;
 
-QString questionFile::AnswerTextKey(int j) { return QStringLiteral("ansvertext_%1").arg(j); }
-QString questionFile::AnswerValueKey(int j) { return QStringLiteral("ansvervalue_%1").arg(j); }
+QString questionFile::AnswerTextKey(int j)
+{
+    return QStringLiteral("ansvertext_%1").arg(j);
+}
+QString questionFile::AnswerValueKey(int j)
+{
+    return QStringLiteral("ansvervalue_%1").arg(j);
+}
 
 QString ShippedQuestionFile()
 {

@@ -42,12 +42,18 @@ struct AnswerCode {
     const char *entry;
 };
 inline constexpr AnswerCode kAnswerCodes[] = {
-    {"G", "G   Good"},           {"E", "E   Evil"},
-    {"L", "L   Lawfull"},        {"C", "C   Chaotic"},
-    {"LG", "LG  Lawfull Good"},  {"LE", "LE  Lawfull Evil"},
-    {"CG", "CG  Chaotic Good"},  {"CE", "CE  Chaotic Evil"},
-    {"N", "N   Neutral"},        {"GEN", "GEN Good-Evil Neutral"},
-    {"LCN", "LCN Law-Chaos Neutral"}, {"NUL", "NUL Nothing"},
+    {"G", "G   Good"},
+    {"E", "E   Evil"},
+    {"L", "L   Lawfull"},
+    {"C", "C   Chaotic"},
+    {"LG", "LG  Lawfull Good"},
+    {"LE", "LE  Lawfull Evil"},
+    {"CG", "CG  Chaotic Good"},
+    {"CE", "CE  Chaotic Evil"},
+    {"N", "N   Neutral"},
+    {"GEN", "GEN Good-Evil Neutral"},
+    {"LCN", "LCN Law-Chaos Neutral"},
+    {"NUL", "NUL Nothing"},
     {"R", "R   Random"},
 };
 inline const QString kIllegalEntry = QStringLiteral("    Illegal value!");

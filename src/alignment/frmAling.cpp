@@ -4,8 +4,8 @@
 #include "alignment/frmEditQuestions.h"
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
-#include "shell/SkinFont.h"
 #include "shell/MessageBox.h"
+#include "shell/SkinFont.h"
 #include "shell/WindowInstances.h"
 #include "shell/mdlDeclars.h"
 

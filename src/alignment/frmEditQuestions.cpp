@@ -22,7 +22,6 @@
 
 #include <algorithm>
 
-
 namespace tamberlyn {
 
 namespace {
@@ -100,7 +99,7 @@ void frmEditQuestions::CreateAnswerRows(QVBoxLayout *layout)
 }
 
 QPushButton *frmEditQuestions::AddPushButton(const QString &name, const QString &caption,
-                                              void (frmEditQuestions::*handler)())
+                                             void (frmEditQuestions::*handler)())
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
@@ -116,15 +115,18 @@ QPushButton *frmEditQuestions::AddPushButton(const QString &name, const QString 
 void frmEditQuestions::CreateNavigation(QVBoxLayout *layout)
 {
     auto *row = new QHBoxLayout;
-    row->addWidget(AddPushButton(QStringLiteral("cmndFirst"), QStringLiteral("|<<"), &frmEditQuestions::cmndFirst_Click));
+    row->addWidget(
+        AddPushButton(QStringLiteral("cmndFirst"), QStringLiteral("|<<"), &frmEditQuestions::cmndFirst_Click));
     row->addWidget(AddPushButton(QStringLiteral("cmndPrev"), QStringLiteral("<<"), &frmEditQuestions::cmndPrev_Click));
     lblNumber_ = new QLabel(QStringLiteral("0/0"), this);
     lblNumber_->setObjectName(QStringLiteral("lblNumber"));
     lblNumber_->setAlignment(Qt::AlignCenter);
     lblNumber_->setMinimumWidth(lblNumber_->fontMetrics().horizontalAdvance(QStringLiteral("100/100")) + 16);
     row->addWidget(lblNumber_, 1);
-    row->addWidget(AddPushButton(QStringLiteral("cmndDel"), QStringLiteral("Del >|"), &frmEditQuestions::cmndDel_Click));
-    row->addWidget(AddPushButton(QStringLiteral("cmndAdd"), QStringLiteral("Add >|"), &frmEditQuestions::cmndAdd_Click));
+    row->addWidget(
+        AddPushButton(QStringLiteral("cmndDel"), QStringLiteral("Del >|"), &frmEditQuestions::cmndDel_Click));
+    row->addWidget(
+        AddPushButton(QStringLiteral("cmndAdd"), QStringLiteral("Add >|"), &frmEditQuestions::cmndAdd_Click));
     row->addWidget(AddPushButton(QStringLiteral("cmndNext"), QStringLiteral(">>"), &frmEditQuestions::cmndNext_Click));
     row->addWidget(AddPushButton(QStringLiteral("cmndLast"), QStringLiteral(">>|"), &frmEditQuestions::cmndLast_Click));
     layout->addSpacing(6);
@@ -137,9 +139,12 @@ void frmEditQuestions::CreateFileRow(QVBoxLayout *layout)
     txtFile_ = new QLineEdit(kQuestionFile, this);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
     row->addWidget(txtFile_, 1);
-    row->addWidget(AddPushButton(QStringLiteral("cmndNew"), QStringLiteral("&Clear"), &frmEditQuestions::cmndNew_Click));
-    row->addWidget(AddPushButton(QStringLiteral("cmndOpen"), QStringLiteral("&Open"), &frmEditQuestions::cmndOpen_Click));
-    row->addWidget(AddPushButton(QStringLiteral("cmndSave"), QStringLiteral("&Save"), &frmEditQuestions::cmndSave_Click));
+    row->addWidget(
+        AddPushButton(QStringLiteral("cmndNew"), QStringLiteral("&Clear"), &frmEditQuestions::cmndNew_Click));
+    row->addWidget(
+        AddPushButton(QStringLiteral("cmndOpen"), QStringLiteral("&Open"), &frmEditQuestions::cmndOpen_Click));
+    row->addWidget(
+        AddPushButton(QStringLiteral("cmndSave"), QStringLiteral("&Save"), &frmEditQuestions::cmndSave_Click));
     layout->addSpacing(6);
     layout->addLayout(row);
 }
@@ -248,9 +253,11 @@ void frmEditQuestions::cmndSave_Click()
     // nobody sees here: replacing it would lose them without a word.
     const QString path = MapProfilePath(txtFile_->text());
     if (QFileInfo::exists(path) && (path != knownFile_ || FileDigest(path) != knownDigest_)) {
-        const QString question = path == knownFile_
-            ? QStringLiteral("The file \"%1\" has changed since it was opened. Replace it with the questions of the editor?")
-            : QStringLiteral("The file \"%1\" already exists. Replace it with the questions of the editor?");
+        const QString question =
+            path == knownFile_
+                ? QStringLiteral(
+                      "The file \"%1\" has changed since it was opened. Replace it with the questions of the editor?")
+                : QStringLiteral("The file \"%1\" already exists. Replace it with the questions of the editor?");
         if (!AskYesNo(this, question.arg(txtFile_->text())))
             return;
     }

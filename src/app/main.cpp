@@ -2,8 +2,8 @@
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/QtSoundService.h"
-#include "shell/WindowKinds.h"
 #include "shell/WindowInstances.h"
+#include "shell/WindowKinds.h"
 #include "shell/frmMain.h"
 #include "shell/mdlDeclars.h"
 

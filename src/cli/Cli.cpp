@@ -67,7 +67,10 @@ struct Context {
     }
     // The windows' texts end lines with CR LF; a terminal wants LF. Texts from data files may hold
     // control characters, which are shown, not sent (see TerminalText.h).
-    void Print(QString text) const { out << Visible(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) << '\n'; }
+    void Print(QString text) const
+    {
+        out << Visible(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) << '\n';
+    }
     void PrintJson(QJsonObject object, const QString &text) const
     {
         object.insert(QStringLiteral("text"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -76,9 +79,11 @@ struct Context {
     bool Json() const { return parser.isSet(QStringLiteral("json")); }
 };
 
-const QCommandLineOption kSeed(QStringLiteral("seed"), QStringLiteral("Makes the run repeatable: the same N, the same draws."),
+const QCommandLineOption kSeed(QStringLiteral("seed"),
+                               QStringLiteral("Makes the run repeatable: the same N, the same draws."),
                                QStringLiteral("N"));
-const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("One JSON object per result, with the text and its parts."));
+const QCommandLineOption kJson(QStringLiteral("json"),
+                               QStringLiteral("One JSON object per result, with the text and its parts."));
 
 // Seeds the program's random sequence from --seed, or from the clock; false for a bad seed.
 bool SeedRandom(const Context &c)
@@ -106,14 +111,15 @@ int Roll(Context &c)
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d*)\\s*[dD]\\s*(\\d+)\\s*(?:([+-])\\s*(\\d+))?\\s*$"));
     const auto isSign = [](QChar ch) { return ch == u'+' || ch == u'-'; };
     qsizetype parts = 1;
-    while (parts < c.positional.size()
-           && ((!c.positional[parts].isEmpty() && isSign(c.positional[parts].front()))
-               || (!c.positional[parts - 1].isEmpty() && isSign(c.positional[parts - 1].back()))))
+    while (parts < c.positional.size() &&
+           ((!c.positional[parts].isEmpty() && isSign(c.positional[parts].front())) ||
+            (!c.positional[parts - 1].isEmpty() && isSign(c.positional[parts - 1].back()))))
         ++parts;
     const QString expr = c.positional.first(parts).join(QString());
     const auto m = re.match(expr);
     if (!m.hasMatch())
-        return c.Usage(QStringLiteral("\"%1\" is no dice expression; expected nDs+b such as 3D6+2, 2d4-3, 1d6 or d20").arg(expr));
+        return c.Usage(
+            QStringLiteral("\"%1\" is no dice expression; expected nDs+b such as 3D6+2, 2d4-3, 1d6 or d20").arg(expr));
     if (parts < c.positional.size())
         return c.Usage(QStringLiteral("unexpected argument \"%1\" after the dice \"%2\"")
                            .arg(c.positional[parts], c.positional.first(parts).join(u' ')));
@@ -163,7 +169,8 @@ int Roll(Context &c)
 std::optional<int> ReadRange(const Context &c, qint32 &low, qint32 &high)
 {
     if (c.positional.size() != 2)
-        return c.Usage(QStringLiteral("expected two numbers, LOW and HIGH, got %1 argument(s)").arg(c.positional.size()));
+        return c.Usage(
+            QStringLiteral("expected two numbers, LOW and HIGH, got %1 argument(s)").arg(c.positional.size()));
     qint32 *values[] = {&low, &high};
     for (int i = 0; i < 2; ++i) {
         const QString &text = c.positional[i];
@@ -172,7 +179,8 @@ std::optional<int> ReadRange(const Context &c, qint32 &low, qint32 &high)
             return c.Usage(QStringLiteral("%1 must be a number, got \"%2\"").arg(QLatin1String(name), text));
         const auto v = RangeBoxValue(text);
         if (!v)
-            return c.Usage(QStringLiteral("%1 must lie within -2147483648 to 2147483647, got %2").arg(QLatin1String(name), text));
+            return c.Usage(
+                QStringLiteral("%1 must lie within -2147483648 to 2147483647, got %2").arg(QLatin1String(name), text));
         *values[i] = *v;
     }
     return std::nullopt;
@@ -257,9 +265,9 @@ QString StatValuesText(const StatTable &table)
 {
     QStringList lines{QStringLiteral("Stat         Range Value")};
     for (const StatRecord &s : table.Stats)
-        lines << s.Name.leftJustified(12, u' ')
-                     + (QString::number(s.Min) + u'-' + QString::number(s.Max)).rightJustified(6, u' ')
-                     + QString::number(s.Value).rightJustified(6, u' ');
+        lines << s.Name.leftJustified(12, u' ') +
+                     (QString::number(s.Min) + u'-' + QString::number(s.Max)).rightJustified(6, u' ') +
+                     QString::number(s.Value).rightJustified(6, u' ');
     lines << PoolCaption(table.PointsToDistribute);
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -270,7 +278,8 @@ int Stats(Context &c)
     if (random && !c.positional.isEmpty())
         return c.Usage(QStringLiteral("--random picks the sex, race and class itself; give none of them"));
     if (!random && c.positional.size() != 3)
-        return c.Usage(QStringLiteral("expected SEX RACE CLASS (or --random), got %1 argument(s)").arg(c.positional.size()));
+        return c.Usage(
+            QStringLiteral("expected SEX RACE CLASS (or --random), got %1 argument(s)").arg(c.positional.size()));
     if (!SeedRandom(c))
         return c.Usage(kBadSeed);
     qint32 sex = 0, race = 0, charClass = 0;
@@ -286,9 +295,11 @@ int Stats(Context &c)
         if (!s)
             return c.Usage(QStringLiteral("unknown sex \"%1\"; expected %2").arg(c.positional[0], OneOf(SexNames)));
         if (!r)
-            return c.Usage(QStringLiteral("unknown race \"%1\"; expected one of %2").arg(c.positional[1], OneOf(RaceNames)));
+            return c.Usage(
+                QStringLiteral("unknown race \"%1\"; expected one of %2").arg(c.positional[1], OneOf(RaceNames)));
         if (!k)
-            return c.Usage(QStringLiteral("unknown class \"%1\"; expected one of %2").arg(c.positional[2], OneOf(ClassNames)));
+            return c.Usage(
+                QStringLiteral("unknown class \"%1\"; expected one of %2").arg(c.positional[2], OneOf(ClassNames)));
         sex = *s;
         race = *r;
         charClass = *k;
@@ -373,10 +384,12 @@ int Weapon(Context &c)
         if (!ok || count < 1 || count > kMostWeapons)
             return c.Usage(QStringLiteral("--count expects a whole number from 1 to %1").arg(kMostWeapons));
     }
-    const QString folder = c.parser.isSet(QStringLiteral("data")) ? c.parser.value(QStringLiteral("data")) : ProgramFolder();
+    const QString folder =
+        c.parser.isSet(QStringLiteral("data")) ? c.parser.value(QStringLiteral("data")) : ProgramFolder();
     if (!QFileInfo(folder).isDir())
         return c.Usage(QStringLiteral("--data expects a folder holding weapon.ini, quality.ini, buc.ini and metal.ini; "
-                                      "\"%1\" is none").arg(QDir::toNativeSeparators(folder)));
+                                      "\"%1\" is none")
+                           .arg(QDir::toNativeSeparators(folder)));
     if (!SeedRandom(c))
         return c.Usage(kBadSeed);
     const WeaponTables tables = LoadWeaponTables(folder);
@@ -446,7 +459,8 @@ int Align(Context &c)
         for (const QString &a : c.parser.value(QStringLiteral("answers")).split(u',')) {
             const QString t = a.trimmed();
             if (t.size() != 1 || t[0] < u'1' || t[0] > u'4')
-                return c.Usage(QStringLiteral("--answers expects numbers 1 to 4 separated by commas, got \"%1\"").arg(a));
+                return c.Usage(
+                    QStringLiteral("--answers expects numbers 1 to 4 separated by commas, got \"%1\"").arg(a));
             answers << t[0].unicode() - u'0';
         }
     }
@@ -462,7 +476,8 @@ int Align(Context &c)
     if (!walk.TakesAnswers())
         return c.Fail(QStringLiteral("\"%1\" holds no questions to ask").arg(QDir::toNativeSeparators(path)));
     if (given && answers.size() != count)
-        return c.Usage(QStringLiteral("the questionnaire has %1 questions, --answers gives %2").arg(count).arg(answers.size()));
+        return c.Usage(
+            QStringLiteral("the questionnaire has %1 questions, --answers gives %2").arg(count).arg(answers.size()));
 
     while (walk.TakesAnswers()) {
         const qint32 n = walk.Current();
@@ -474,7 +489,8 @@ int Align(Context &c)
             answer = AskAnswer(c);
             if (answer < 0) {
                 c.out << '\n';
-                return c.Fail(QStringLiteral("standard input: a line longer than %1 characters").arg(kLongestAnswerLine));
+                return c.Fail(
+                    QStringLiteral("standard input: a line longer than %1 characters").arg(kLongestAnswerLine));
             }
             if (answer == 0) {
                 c.out << '\n';
@@ -485,14 +501,21 @@ int Align(Context &c)
         // The meter says "error" and goes on; so does this.
         if (!walk.Score(answer))
             c.err << kProgram << ' ' << c.command
-                  << Visible(QStringLiteral(": error: question %1, answer %2 has the code \"%3\", which counts for nothing")
-                                 .arg(n).arg(answer).arg(Excerpt(walk.CurrentQuestion().Answer(answer).Value)))
+                  << Visible(
+                         QStringLiteral(": error: question %1, answer %2 has the code \"%3\", which counts for nothing")
+                             .arg(n)
+                             .arg(answer)
+                             .arg(Excerpt(walk.CurrentQuestion().Answer(answer).Value)))
                   << '\n';
         walk.Next();
     }
     const AlignmentScores &scores = walk.Scores();
     c.out << QStringLiteral("Result : ") << AlignmentName(scores) << '\n'
-          << QStringLiteral("Good: %1\nEvil: %2\nLaw: %3\nChaos: %4").arg(scores.Good).arg(scores.Evil).arg(scores.Law).arg(scores.Chaos)
+          << QStringLiteral("Good: %1\nEvil: %2\nLaw: %3\nChaos: %4")
+                 .arg(scores.Good)
+                 .arg(scores.Evil)
+                 .arg(scores.Law)
+                 .arg(scores.Chaos)
           << '\n';
     return 0;
 }
@@ -541,30 +564,37 @@ const QString kNoDiceStatus = QStringLiteral("Exits with 1 when no dice give the
 const std::vector<Command> &Commands()
 {
     static const std::vector<Command> commands{
-        {QStringLiteral("roll"), QStringLiteral("EXPR"),
+        {QStringLiteral("roll"),
+         QStringLiteral("EXPR"),
          QStringLiteral("Rolls dice given as nDs+b (3D6+2, 2d4-3, 1d6, d20) and prints the dice roller's text."),
          QStringLiteral("Rolls dice: 3D6+2, 2d4-3, d20; --distribution charts them"),
          {{QStringLiteral("EXPR"), QStringLiteral("n dice of s sides plus or minus bonus b, each at most 999."), {}}},
          {kSeed, kJson, DistributionOption()},
-         Roll, true},
-        {QStringLiteral("reverse"), QStringLiteral("LOW HIGH"),
-         QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line.\n")
-             + kNoDiceStatus.arg(QStringLiteral("; the JSON then has an \"error\"")),
+         Roll,
+         true},
+        {QStringLiteral("reverse"),
+         QStringLiteral("LOW HIGH"),
+         QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line.\n") +
+             kNoDiceStatus.arg(QStringLiteral("; the JSON then has an \"error\"")),
          QStringLiteral("Dice whose totals run from LOW to HIGH; --all lists every one"),
          {{QStringLiteral("LOW"), QStringLiteral("The lowest total."), {}},
           {QStringLiteral("HIGH"), QStringLiteral("The highest total."), {}}},
          {kJson, AllOption()},
-         Reverse, true},
-        {QStringLiteral("dice"), QStringLiteral("LOW HIGH"),
+         Reverse,
+         true},
+        {QStringLiteral("dice"),
+         QStringLiteral("LOW HIGH"),
          QStringLiteral("Prints the dice notation for LOW to HIGH alone, as the weapon description writes it "
-                        "(an empty line when there is none).\n")
-             + kNoDiceStatus.arg(QStringLiteral(", the empty line")),
+                        "(an empty line when there is none).\n") +
+             kNoDiceStatus.arg(QStringLiteral(", the empty line")),
          QStringLiteral("The dice notation alone"),
          {{QStringLiteral("LOW"), QStringLiteral("The lowest total."), {}},
           {QStringLiteral("HIGH"), QStringLiteral("The highest total."), {}}},
          {},
-         Dice, true},
-        {QStringLiteral("stats"), QStringLiteral("SEX RACE CLASS"),
+         Dice,
+         true},
+        {QStringLiteral("stats"),
+         QStringLiteral("SEX RACE CLASS"),
          QStringLiteral("Prints the stats range generator's ranges for a sex, race and class.\n"
                         "Sexes: %1\nRaces: %2\nClasses: %3")
              .arg(OneOf(SexNames), OneOf(RaceNames), OneOf(ClassNames)),
@@ -574,9 +604,12 @@ const std::vector<Command> &Commands()
           {QStringLiteral("CLASS"), QStringLiteral("One of the classes."), {}}},
          {{QStringLiteral("values"), QStringLiteral("Adds one draw of the secondary stats and the points left.")},
           {QStringLiteral("random"), QStringLiteral("Picks sex, race and class at random.")},
-          kSeed, kJson},
+          kSeed,
+          kJson},
          Stats},
-        {QStringLiteral("weapon"), QString(), QStringLiteral("Prints random weapons, described as the weapon generator does."),
+        {QStringLiteral("weapon"),
+         QString(),
+         QStringLiteral("Prints random weapons, described as the weapon generator does."),
          QStringLiteral("Random weapons"),
          {},
          {{QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
@@ -585,9 +618,11 @@ const std::vector<Command> &Commands()
            QStringLiteral("The folder with weapon.ini, quality.ini, buc.ini and metal.ini "
                           "(default: the program's folder)."),
            QStringLiteral("DIR")},
-          kSeed, kJson},
+          kSeed,
+          kJson},
          Weapon},
-        {QStringLiteral("align"), QStringLiteral("[FILE]"),
+        {QStringLiteral("align"),
+         QStringLiteral("[FILE]"),
          QStringLiteral("Asks the alignment questionnaire on the terminal, or takes the answers given, and prints the "
                         "alignment and the four scores."),
          QStringLiteral("The alignment questionnaire"),
@@ -597,7 +632,8 @@ const std::vector<Command> &Commands()
          {{QStringLiteral("answers"), QStringLiteral("One answer (1 to 4) per question, separated by commas."),
            QStringLiteral("LIST")}},
          Align},
-        {QStringLiteral("check"), QStringLiteral("PATH..."),
+        {QStringLiteral("check"),
+         QStringLiteral("PATH..."),
          QStringLiteral("Checks question files and weapon data folders and lists every problem with file, section and "
                         "key, and notes on what the program reads other than it may seem. Exits with 1 when it found "
                         "a problem, 0 when there are none."),
@@ -630,13 +666,14 @@ QString ProgramHelp()
     QString text = kProgramUsage + QStringLiteral("\n\nThe Tamberlyn Utilities on the command line.\n\nCommands:\n");
     for (const Command &cmd : Commands())
         text += QStringLiteral("  %1 %2\n").arg((cmd.name + u' ' + cmd.arguments).leftJustified(24, u' '), cmd.brief);
-    text += QStringLiteral("\nOptions:\n  -h, --help     Shows this help.\n  -v, --version  Shows the version.\n\n"
-                           "Run '%1 COMMAND --help' (or '%1 help COMMAND') for a command's arguments and options.\n"
-                           "Randomness is seeded from the clock unless --seed N is given.\n"
-                           "Control characters in texts from data files are shown as \\xHH.\n\n"
-                           "Exit status: 0 done; 1 the command failed, \"check\" found a problem, or a range has no dice "
-                           "(reverse, dice); 2 a usage error.\n")
-                .arg(kProgram);
+    text +=
+        QStringLiteral("\nOptions:\n  -h, --help     Shows this help.\n  -v, --version  Shows the version.\n\n"
+                       "Run '%1 COMMAND --help' (or '%1 help COMMAND') for a command's arguments and options.\n"
+                       "Randomness is seeded from the clock unless --seed N is given.\n"
+                       "Control characters in texts from data files are shown as \\xHH.\n\n"
+                       "Exit status: 0 done; 1 the command failed, \"check\" found a problem, or a range has no dice "
+                       "(reverse, dice); 2 a usage error.\n")
+            .arg(kProgram);
     return text;
 }
 
@@ -738,13 +775,15 @@ int RunCli(const QStringList &args, QTextStream &out, QTextStream &err, QTextStr
         // "help COMMAND" is that command's help; "help help", "--help --help" the program's.
         const Command *cmd = args.size() > 2 ? FindCommand(args[2]) : nullptr;
         if (args.size() > 3)
-            code = UsageError(err, kProgram, QStringLiteral("help takes one command at most, got \"%1\"")
-                                                 .arg(args.mid(2).join(u' ')), kProgramUsage);
+            code = UsageError(err, kProgram,
+                              QStringLiteral("help takes one command at most, got \"%1\"").arg(args.mid(2).join(u' ')),
+                              kProgramUsage);
         else if (cmd != nullptr)
             code = RunCommand(*cmd, {QStringLiteral("--help")}, out, err, in);
         else if (args.size() > 2 && !IsHelp(args[2]))
-            code = UsageError(err, kProgram, QStringLiteral("unknown command \"%1\"; expected one of %2")
-                                                 .arg(args[2], CommandNames()), kProgramUsage);
+            code = UsageError(err, kProgram,
+                              QStringLiteral("unknown command \"%1\"; expected one of %2").arg(args[2], CommandNames()),
+                              kProgramUsage);
         else
             out << ProgramHelp();
     } else if (first == u"-v" || first == u"--version") {
@@ -752,7 +791,8 @@ int RunCli(const QStringList &args, QTextStream &out, QTextStream &err, QTextStr
     } else if (const Command *cmd = FindCommand(first)) {
         code = RunCommand(*cmd, args.mid(2), out, err, in);
     } else {
-        code = UsageError(err, kProgram, QStringLiteral("unknown command \"%1\"; expected one of %2").arg(first, CommandNames()),
+        code = UsageError(err, kProgram,
+                          QStringLiteral("unknown command \"%1\"; expected one of %2").arg(first, CommandNames()),
                           kProgramUsage);
     }
     out.flush();

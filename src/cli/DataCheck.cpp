@@ -3,8 +3,8 @@
 #include "alignment/QuestionFile.h"
 #include "cli/TerminalText.h"
 #include "shell/IniFile.h"
-#include "shell/modIni.h"
 #include "shell/NumericText.h"
+#include "shell/modIni.h"
 #include "weapons/WeaponDescription.h"
 #include "weapons/WeaponTables.h"
 
@@ -22,7 +22,6 @@ namespace tamberlyn {
 namespace {
 // Missing weapon sections listed one by one before the rest are summed up.
 constexpr int kListedMissing = 10;
-
 
 // One file being checked: its parsed text and the problems found so far.
 class FileCheck {
@@ -151,7 +150,8 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
     if (!count)
         return;
     if (*count < 1)
-        check.Report(weaponFile::kHead, weaponFile::kItems, QStringLiteral("is %1: no weapon to choose from").arg(*count));
+        check.Report(weaponFile::kHead, weaponFile::kItems,
+                     QStringLiteral("is %1: no weapon to choose from").arg(*count));
 
     // "items" may claim two billion weapons: the missing ones are counted, not walked one by one.
     const qint32 inRange = qint32(std::count_if(present.begin(), present.end(), [&](qint32 n) { return n <= *count; }));
@@ -164,7 +164,9 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
         }
     }
     if (missing > listed)
-        check.Report({}, {}, QStringLiteral("%1 more weapon sections up to %2 are missing").arg(missing - listed).arg(section(*count)));
+        check.Report(
+            {}, {},
+            QStringLiteral("%1 more weapon sections up to %2 are missing").arg(missing - listed).arg(section(*count)));
 
     for (const qint32 n : present) {
         if (n > *count)
@@ -179,8 +181,9 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
             const auto l = values.find(QLatin1String(low));
             const auto h = values.find(QLatin1String(high));
             if (l != values.end() && h != values.end() && l->second > h->second)
-                check.Report(s, QLatin1String(low),
-                             QStringLiteral("%1 is above %2 (%3)").arg(l->second).arg(QLatin1String(high)).arg(h->second));
+                check.Report(
+                    s, QLatin1String(low),
+                    QStringLiteral("%1 is above %2 (%3)").arg(l->second).arg(QLatin1String(high)).arg(h->second));
         };
         pair("MinDamage", "MaxDamage");
         pair("MinDamageFatigue", "MaxDamageFatigue");
@@ -240,7 +243,9 @@ QList<DataProblem> CheckQuestionFile(const QString &file)
         return problems;
     if (*count > QuestionTable::kSlotCount)
         check.Report(head, items,
-                     QStringLiteral("is %1, more than the %2 questions the meter holds").arg(*count).arg(QuestionTable::kSlotCount));
+                     QStringLiteral("is %1, more than the %2 questions the meter holds")
+                         .arg(*count)
+                         .arg(QuestionTable::kSlotCount));
     else if (*count < 1)
         check.Report(head, items, QStringLiteral("is %1: the meter has no question to ask").arg(*count));
 
@@ -258,7 +263,8 @@ QList<DataProblem> CheckQuestionFile(const QString &file)
             const auto code = check.Value(s, key);
             if (code && EntryPosition(*code) == 0)
                 check.Report(s, key,
-                             QStringLiteral("\"%1\" is not an answer code (%2)").arg(Excerpt(*code), codes.join(QStringLiteral(", "))));
+                             QStringLiteral("\"%1\" is not an answer code (%2)")
+                                 .arg(Excerpt(*code), codes.join(QStringLiteral(", "))));
         }
     }
     return problems;

@@ -53,9 +53,10 @@ QString DiceRollText(const DiceRoll &roll, qint32 draw)
         average = (doubledAverage < 0 ? QStringLiteral("-") : QString()) +
                   QString::number(std::abs(doubledAverage) / 2) + QLocale().decimalPoint() + u'5';
     }
-    return QStringLiteral("Dice:    ") + dice + crlf + QStringLiteral("Range:   ") + QString::number(LowestTotal(roll)) +
-           QStringLiteral(" to ") + QString::number(HighestTotal(roll)) + crlf + QStringLiteral("Average: ") +
-           average + crlf + crlf + QStringLiteral("Result of roll: ") + QString::number(draw + roll.b);
+    return QStringLiteral("Dice:    ") + dice + crlf + QStringLiteral("Range:   ") +
+           QString::number(LowestTotal(roll)) + QStringLiteral(" to ") + QString::number(HighestTotal(roll)) + crlf +
+           QStringLiteral("Average: ") + average + crlf + crlf + QStringLiteral("Result of roll: ") +
+           QString::number(draw + roll.b);
 }
 
 } // namespace tamberlyn

@@ -12,7 +12,7 @@ namespace tamberlyn {
 // random result.
 class frmDice : public SkinnedWindow {
     Q_OBJECT
-  public:
+public:
     explicit frmDice(QWidget *parent = nullptr);
 
     void Cmnd_Click(int index) override;
@@ -21,11 +21,11 @@ class frmDice : public SkinnedWindow {
     void txtB_LostFocus();
     void txtResult_Change();
 
-  protected:
+protected:
     void LoadSilent() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-  private:
+private:
     void CreateInputs();
     void CreateResult();
     void CreateButtons();

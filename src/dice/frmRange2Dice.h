@@ -10,7 +10,7 @@ namespace tamberlyn {
 // Dice reverse: the dice notation whose totals run exactly over a range, with its check.
 class frmRange2Dice : public SkinnedWindow {
     Q_OBJECT
-  public:
+public:
     explicit frmRange2Dice(QWidget *parent = nullptr);
 
     void Cmnd_Click(int index) override;
@@ -21,10 +21,10 @@ class frmRange2Dice : public SkinnedWindow {
     void txtFrom_Validate(bool &Cancel);
     void txtTo_Validate(bool &Cancel);
 
-  protected:
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-  private:
+private:
     void CreateInputs();
     void CreateDecoration();
     QLineEdit *CreateBox(const QString &name, const QString &text, const QRect &geometry);

@@ -76,5 +76,4 @@ void CopyResult(const QPlainTextEdit *box);
 // text with every line break (CR LF, LF or CR) made the platform's: CR LF on Windows, LF elsewhere.
 QString WithPlatformLineEnds(QString text);
 
-
 } // namespace tamberlyn

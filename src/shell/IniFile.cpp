@@ -330,7 +330,8 @@ QString IniFile::Decode(quint32 at, quint32 size) const
         return FromWindows1252(raw);
     // A name or value may begin with U+FEFF, which QString::fromUtf8 would drop as a byte-order mark.
     if (raw.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         return utf8.decode(raw);
     }
     return QString::fromUtf8(raw);

@@ -11,8 +11,14 @@
 namespace tamberlyn {
 
 namespace {
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Scans the number at 'pos'; returns the end position, or 'pos' when there is none.
 qsizetype ScanNumber(QStringView text, qsizetype pos, Exponent exponent)
@@ -70,7 +76,8 @@ double ParseScanned(QStringView number)
     const auto result = std::from_chars(first, last, value);
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone: decide between overflow and underflow.
-        const bool hasNonZeroMantissa = std::string_view(first, last).find_first_of("123456789") != std::string_view::npos;
+        const bool hasNonZeroMantissa =
+            std::string_view(first, last).find_first_of("123456789") != std::string_view::npos;
         const auto e = std::string_view(first, last).find_first_of("eE");
         const bool negativeExponent = e != std::string_view::npos && e + 1 < ascii.size() && first[e + 1] == '-';
         value = (hasNonZeroMantissa && !negativeExponent) ? std::numeric_limits<double>::infinity() : 0.0;
@@ -141,8 +148,8 @@ qint32 SectionNumber(QStringView name, QStringView prefix, int minDigits)
     if (!name.startsWith(prefix, Qt::CaseInsensitive))
         return 0;
     const QStringView digits = name.sliced(prefix.size());
-    if (digits.size() < minDigits || digits.size() > 10
-        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (digits.size() < minDigits || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return 0;
     // Leading zeros only up to minDigits: "WEAPON0007" is not how weapon 7 is written.
     if (digits.size() > minDigits && digits.front() == u'0')

@@ -161,8 +161,8 @@ bool TakeLock(QLockFile &lock)
         qint64 pid = 0;
         QString host, app;
         const QFileInfo info(lock.fileName());
-        if (!lock.getLockInfo(&pid, &host, &app) && info.exists()
-            && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 2000)
+        if (!lock.getLockInfo(&pid, &host, &app) && info.exists() &&
+            info.lastModified().msecsTo(QDateTime::currentDateTime()) > 2000)
             lock.removeStaleLockFile();
     }
 }
@@ -176,12 +176,12 @@ bool SameFile(const struct stat &a, const struct stat &b)
 
 struct ProfileSave::State {
     SaveSystem *system = nullptr;
-    QString target;        // the file, links followed
+    QString target; // the file, links followed
     QByteArray nativeTarget;
     QByteArray nativeFolder;
     bool folderWritable = false;
-    struct stat st {};     // of the file, when there is one
-    Fd file;               // open and locked (flock) while there is a file
+    struct stat st {}; // of the file, when there is one
+    Fd file;           // open and locked (flock) while there is a file
     std::unique_ptr<QLockFile> lock;
 
     bool WriteAll(int fd, const QByteArray &bytes) const
@@ -264,15 +264,15 @@ bool ProfileSave::Open()
         switch (WriteAccess(s.nativeTarget, s.st, W_OK)) {
         case Access::Allowed: break;
         case Access::ReadOnly: return Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
-        case Access::Denied:
-            return Fail(QStringLiteral("You have no permission to change %1.").arg(Native(s.target)));
+        case Access::Denied: return Fail(QStringLiteral("You have no permission to change %1.").arg(Native(s.target)));
         case Access::ReadOnlySystem:
             return Fail(QStringLiteral("%1 is on a read-only file system.").arg(Native(s.target)));
         }
     } else if (!s.folderWritable) {
         const QString why = folderAccess == Access::ReadOnly ? QStringLiteral("the folder is read-only")
-            : folderAccess == Access::Denied                 ? QStringLiteral("you have no permission to add files to it")
-                                                             : QStringLiteral("it is on a read-only file system");
+                            : folderAccess == Access::Denied
+                                ? QStringLiteral("you have no permission to add files to it")
+                                : QStringLiteral("it is on a read-only file system");
         return Fail(QStringLiteral("No new file can be made in the folder %1: %2.").arg(Native(folder), why));
     }
 
@@ -304,9 +304,10 @@ bool ProfileSave::Open()
                 return Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(s.target)));
             QThread::msleep(5);
         }
-        struct stat now {}, opened {};
-        if (::fstat(s.file.get(), &opened) == 0 && ::stat(s.nativeTarget.constData(), &now) == 0
-            && SameFile(now, opened)) {
+        struct stat now {
+        }, opened{};
+        if (::fstat(s.file.get(), &opened) == 0 && ::stat(s.nativeTarget.constData(), &now) == 0 &&
+            SameFile(now, opened)) {
             s.st = opened;
             break;
         }
@@ -356,7 +357,8 @@ bool ProfileSave::Commit(const QByteArray &bytes)
             out.Reset();
             if (named)
                 ::unlink(copy.constData());
-            return Fail(QStringLiteral("%1 was not saved: %2 (%3). The old file is unchanged.").arg(name, Reason(e), why));
+            return Fail(
+                QStringLiteral("%1 was not saved: %2 (%3). The old file is unchanged.").arg(name, Reason(e), why));
         };
         if (!out) {
             if (errno != EACCES && errno != EPERM)
@@ -407,9 +409,10 @@ bool ProfileSave::Commit(const QByteArray &bytes)
                 // The rename lasts through a power cut only once the folder is on the disk too.
                 Fd folder(::open(s.nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
                 if (!folder || Retrying([&] { return s.system->FolderSync(folder.get()); }) != 0)
-                    return Fail(QStringLiteral("%1 was replaced, but its folder %2 could not be stored on the disk (%3): "
-                                               "the change may be lost if the system stops now.")
-                                    .arg(name, Native(QFile::decodeName(s.nativeFolder)), Reason(errno)));
+                    return Fail(
+                        QStringLiteral("%1 was replaced, but its folder %2 could not be stored on the disk (%3): "
+                                       "the change may be lost if the system stops now.")
+                            .arg(name, Native(QFile::decodeName(s.nativeFolder)), Reason(errno)));
                 current_ = bytes;
                 return true;
             }
@@ -423,12 +426,14 @@ bool ProfileSave::Commit(const QByteArray &bytes)
     if (!rw || ::fstat(rw.get(), &now) != 0 || !SameFile(now, s.st))
         return Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
                         .arg(name, Reason(rw ? ESTALE : errno)));
-    if (bytes.size() > now.st_size && Retrying([&] { return s.system->Allocate(rw.get(), off_t(bytes.size())); }) != 0
-        && errno != EOPNOTSUPP && errno != ENOSYS)
+    if (bytes.size() > now.st_size &&
+        Retrying([&] { return s.system->Allocate(rw.get(), off_t(bytes.size())); }) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
         return Fail(QStringLiteral("%1 was not saved: %2. The old file is unchanged.").arg(name, Reason(errno)));
     const auto store = [&](const QByteArray &b) {
-        return s.WriteAll(rw.get(), b) && Retrying([&] { return s.system->Truncate(rw.get(), off_t(b.size())); }) == 0
-            && Retrying([&] { return s.system->DataSync(rw.get()); }) == 0;
+        return s.WriteAll(rw.get(), b) &&
+               Retrying([&] { return s.system->Truncate(rw.get(), off_t(b.size())); }) == 0 &&
+               Retrying([&] { return s.system->DataSync(rw.get()); }) == 0;
     };
     if (!store(bytes)) {
         const int e = errno;

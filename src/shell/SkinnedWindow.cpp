@@ -178,8 +178,8 @@ void SkinnedWindow::lblTitle_MouseDown(double X, double Y)
     mdlDeclars::GrabX = qint32(std::nearbyint(X)); // halves to the even neighbour
     mdlDeclars::GrabY = qint32(std::nearbyint(Y));
     // Wayland lets no program place its own window: the compositor moves it for us.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()
-        && windowHandle()->startSystemMove())
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle() &&
+        windowHandle()->startSystemMove())
         lblTitle_MouseUp();
 }
 

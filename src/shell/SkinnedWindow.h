@@ -14,14 +14,14 @@ class Shape;
 
 // What each skinned window sets up differently.
 struct SkinnedWindowConfig {
-    QString caption;         // window caption, seen only in the task list
-    QString title;           // caption of lblTitle
+    QString caption; // window caption, seen only in the task list
+    QString title;   // caption of lblTitle
     QString theme = QStringLiteral("theme2.wav");
     QString backgroundHint;  // "Ready!" where the window has it, else empty (no hint)
     QString instructionHint; // Label5's hint, empty for none
     QString statusHint;      // Status's own hint, empty for none
     int width = 300;
-    int fullHeight = 300;    // the height at opening, and what a restore returns to
+    int fullHeight = 300; // the height at opening, and what a restore returns to
     bool closeEndsProgram = false;
 };
 

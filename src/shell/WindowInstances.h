@@ -22,7 +22,8 @@ public:
     static void Register(const char *kind)
     {
         KindOf<W>() = kind;
-        Register(kind, [] { return new W; }, [](QWidget *w) { static_cast<W *>(w)->Form_Load(); });
+        Register(
+            kind, [] { return new W; }, [](QWidget *w) { static_cast<W *>(w)->Form_Load(); });
     }
 
     // The instance, or nullptr while it has not been created.
@@ -40,13 +41,25 @@ public:
     static void Forget(const QByteArray &kind);
 
     template <class W>
-    static W *Find() { return static_cast<W *>(Find(KindOf<W>())); }
+    static W *Find()
+    {
+        return static_cast<W *>(Find(KindOf<W>()));
+    }
     template <class W>
-    static W *Get() { return static_cast<W *>(Get(KindOf<W>())); }
+    static W *Get()
+    {
+        return static_cast<W *>(Get(KindOf<W>()));
+    }
     template <class W>
-    static bool Show(QWidget *owner = nullptr) { return Show(KindOf<W>(), owner); }
+    static bool Show(QWidget *owner = nullptr)
+    {
+        return Show(KindOf<W>(), owner);
+    }
     template <class W>
-    static void Forget() { Forget(KindOf<W>()); }
+    static void Forget()
+    {
+        Forget(KindOf<W>());
+    }
 
     // Ends the program at once: every window disappears, hidden ones included; exit code 0.
     static void EndProgram();

@@ -20,7 +20,8 @@ qint64 Distance(const QRect &a, const QRect &b)
 
 bool IsFree(const QRect &r, const QRect &area, const QList<QRect> &taken)
 {
-    return area.contains(r) && std::none_of(taken.cbegin(), taken.cend(), [&r](const QRect &t) { return t.intersects(r); });
+    return area.contains(r) &&
+           std::none_of(taken.cbegin(), taken.cend(), [&r](const QRect &t) { return t.intersects(r); });
 }
 
 // Keeps the window inside the area where it fits; a window larger than the area keeps its top left in it.
@@ -39,8 +40,8 @@ QList<int> Sorted(QList<int> values)
 }
 } // namespace
 
-QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner,
-                 Crowded crowded, int step)
+QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner, Crowded crowded,
+                 int step)
 {
     const int w = size.width(), h = size.height(), gap = kPlacementGap;
     if (taken.isEmpty())

@@ -26,7 +26,7 @@ enum class Crowded {
 // nearest free spot. Without a partner, the first free spot from the top left; the very first
 // window of all stands a little off the corner. When no free spot is left, crowded says where it
 // goes; step is the cascade's.
-QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner,
-                 Crowded crowded, int step);
+QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner, Crowded crowded,
+                 int step);
 
 } // namespace tamberlyn

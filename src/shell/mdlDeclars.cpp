@@ -16,7 +16,10 @@ quint64 SplitMix64(quint64 &x)
     return z ^ (z >> 31);
 }
 
-quint64 Rotl(quint64 x, int k) { return (x << k) | (x >> (64 - k)); }
+quint64 Rotl(quint64 x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void RandomSequence::Seed(quint64 seed)

@@ -44,9 +44,9 @@ std::optional<Stamp> StampOf(const struct stat &st)
 {
     if (!S_ISREG(st.st_mode))
         return std::nullopt;
-    return Stamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
-                 qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
-                 qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    return Stamp{qint64(st.st_dev),         qint64(st.st_ino),          qint64(st.st_size),
+                 qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
+                 qint64(st.st_ctim.tv_nsec)};
 }
 
 std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
@@ -236,8 +236,8 @@ ProfileCache &Cache()
 // The folder that stands for the root of a drive.
 QString DriveFolder(QChar drive)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/")
-        + drive.toLower();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/") +
+           drive.toLower();
 }
 
 // A value cut to what the callers can hold, never between the halves of a surrogate pair.
@@ -358,7 +358,8 @@ QString IniFileProblem(const QString &fileName)
     if (info.exists() && !info.isFile())
         return QStringLiteral("is a device or a pipe, not a data file");
     if (info.size() > kLargestProfileFile)
-        return QStringLiteral("is larger than %1 MiB, the most a data file may hold").arg(kLargestProfileFile / (1024 * 1024));
+        return QStringLiteral("is larger than %1 MiB, the most a data file may hold")
+            .arg(kLargestProfileFile / (1024 * 1024));
 #ifdef Q_OS_UNIX
     const int fd = OpenForReading(QFile::encodeName(path));
     if (fd < 0)

@@ -67,19 +67,19 @@ const std::array<StatModifier, 10> ClassModifiers = {{
 
 const std::array<QString, 2> SexNames = {QStringLiteral("Male"), QStringLiteral("Female")};
 const std::array<QString, 7> RaceNames = {
-    QStringLiteral("Human"), QStringLiteral("Elf"), QStringLiteral("Dwarf"),    QStringLiteral("Halfling"),
+    QStringLiteral("Human"), QStringLiteral("Elf"), QStringLiteral("Dwarf"),     QStringLiteral("Halfling"),
     QStringLiteral("Troll"), QStringLiteral("Orc"), QStringLiteral("Drakeling"),
 };
 const std::array<QString, 10> ClassNames = {
-    QStringLiteral("Warrior"), QStringLiteral("Ranger"), QStringLiteral("Paladin"),   QStringLiteral("Thief"),
-    QStringLiteral("Bard"),    QStringLiteral("Assassin"), QStringLiteral("Mage"),    QStringLiteral("Priest"),
+    QStringLiteral("Warrior"),   QStringLiteral("Ranger"),   QStringLiteral("Paladin"), QStringLiteral("Thief"),
+    QStringLiteral("Bard"),      QStringLiteral("Assassin"), QStringLiteral("Mage"),    QStringLiteral("Priest"),
     QStringLiteral("Alchemist"), QStringLiteral("Mentant"),
 };
 
 const std::array<QString, 9> StatNames = {
-    QStringLiteral("Strength"), QStringLiteral("Agility"),  QStringLiteral("Constitution"),
+    QStringLiteral("Strength"), QStringLiteral("Agility"),     QStringLiteral("Constitution"),
     QStringLiteral("Wisdom"),   QStringLiteral("Inteligence"), QStringLiteral("Magic"),
-    QStringLiteral("Charisma"), QStringLiteral("Perception"), QStringLiteral("Luck"),
+    QStringLiteral("Charisma"), QStringLiteral("Perception"),  QStringLiteral("Luck"),
 };
 
 void ComputeStatLimits(StatTable &table, qint32 sex, qint32 race, qint32 charClass)
@@ -107,8 +107,8 @@ QString StatRangesText(const StatTable &table, const QString &sex, const QString
     QStringList lines;
     lines << sex + u' ' + race + u' ' + charClass << QStringLiteral("Stats        Min  Max  Bon");
     for (const StatRecord &s : table.Stats)
-        lines << s.Name.leftJustified(12, u' ') + Field(s.Min, 4) + Field(s.Max, 5)
-                     + SignedText(s.Bonus).rightJustified(5, u' ');
+        lines << s.Name.leftJustified(12, u' ') + Field(s.Min, 4) + Field(s.Max, 5) +
+                     SignedText(s.Bonus).rightJustified(5, u' ');
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -161,8 +161,8 @@ QString PoolCaption(qint32 pointsToDistribute)
 {
     if (pointsToDistribute == 0)
         return QStringLiteral("OK");
-    return SignedText(pointsToDistribute)
-        + (pointsToDistribute > 0 ? QStringLiteral(" Still left") : QStringLiteral(" Below limit"));
+    return SignedText(pointsToDistribute) +
+           (pointsToDistribute > 0 ? QStringLiteral(" Still left") : QStringLiteral(" Below limit"));
 }
 
 StatSelection RandomSelection()

@@ -91,7 +91,8 @@ void frmStatsCounter::CreateResultBox()
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
 
-    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(244, 196, 84, 20));
+    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"),
+              QRect(244, 196, 84, 20));
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
               QRect(332, 196, 80, 20));
     AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 196, 70, 20));

@@ -48,7 +48,8 @@ void frmStatsGenerator::CreateLists()
     cmbClass_ = AddList(3, QStringLiteral("&Class :"), QStringLiteral("cmbClass"), Items(ClassNames),
                         QStringLiteral("Choose your class here."), 118);
 
-    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(14, 166, 150, 20));
+    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"),
+              QRect(14, 166, 150, 20));
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
               QRect(14, 190, 150, 20));
     AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(14, 214, 150, 20));

@@ -40,8 +40,8 @@ QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables)
     lines << QStringLiteral("Speed: ") + QString::number(c.Speed);
     if (weapon.Defence != 0)
         lines << QStringLiteral("Defence Bonus: ") + SignedText(c.Defence);
-    lines << QStringLiteral("Durability: ") + QString::number(weapon.CurDurability) + QStringLiteral(" of ")
-            + FormatGeneral(c.MaxDurability);
+    lines << QStringLiteral("Durability: ") + QString::number(weapon.CurDurability) + QStringLiteral(" of ") +
+                 FormatGeneral(c.MaxDurability);
     lines << QStringLiteral("Weight: ") + FormatGeneral(c.Weight);
     if (weapon.ReqStr > 0)
         lines << QStringLiteral("Required Strength: ") + QString::number(weapon.ReqStr);

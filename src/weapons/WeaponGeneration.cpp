@@ -12,8 +12,8 @@ namespace {
 // The four values added in 64 bits, then held within the 32-bit range.
 qint32 ClampedSum(qint64 q, qint64 value, qint64 m, qint64 b)
 {
-    return qint32(std::clamp<qint64>(q + value + m + b, std::numeric_limits<qint32>::min(),
-                                     std::numeric_limits<qint32>::max()));
+    return qint32(
+        std::clamp<qint64>(q + value + m + b, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 } // namespace
 

@@ -136,10 +136,22 @@ void WeaponTable::Set(qint32 n, WeaponRecord weapon)
         entries_[n] = std::move(weapon);
 }
 
-QString WeaponFileName(const QString &folder) { return folder + QStringLiteral("/weapon.ini"); }
-QString QualityFileName(const QString &folder) { return folder + QStringLiteral("/quality.ini"); }
-QString BucFileName(const QString &folder) { return folder + QStringLiteral("/buc.ini"); }
-QString MetalFileName(const QString &folder) { return folder + QStringLiteral("/metal.ini"); }
+QString WeaponFileName(const QString &folder)
+{
+    return folder + QStringLiteral("/weapon.ini");
+}
+QString QualityFileName(const QString &folder)
+{
+    return folder + QStringLiteral("/quality.ini");
+}
+QString BucFileName(const QString &folder)
+{
+    return folder + QStringLiteral("/buc.ini");
+}
+QString MetalFileName(const QString &folder)
+{
+    return folder + QStringLiteral("/metal.ini");
+}
 
 WeaponTable LoadWeapons(const QString &folder)
 {

@@ -30,8 +30,8 @@ frmWeapons::frmWeapons(QWidget *parent)
                      .fullHeight = 345},
                     parent)
 {
-    AddButton(1, QStringLiteral("Get Weapon"), QStringLiteral("Rolls dice and will show its maximum and minimum values"),
-              QRect(12, 41, 120, 24));
+    AddButton(1, QStringLiteral("Get Weapon"),
+              QStringLiteral("Rolls dice and will show its maximum and minimum values"), QRect(12, 41, 120, 24));
     CreateResultBox();
     AddInstructions(QStringLiteral("Instructions: Click on Get Weapon to have weapon generated :)"),
                     QRect(12, 285, 257, 28));
@@ -64,11 +64,8 @@ void frmWeapons::CreateDecoration()
         const char *name;
         QRect rect;
     } shapes[] = {
-        {"Shape3", {4, 4, 273, 24}},
-        {"Shape6", {6, 34, 269, 38}},
-        {"Shape8", {6, 74, 269, 208}},
-        {"Shape9", {6, 283, 269, 32}},
-        {"Shape10", {4, 316, 273, 26}},
+        {"Shape3", {4, 4, 273, 24}},   {"Shape6", {6, 34, 269, 38}},   {"Shape8", {6, 74, 269, 208}},
+        {"Shape9", {6, 283, 269, 32}}, {"Shape10", {4, 316, 273, 26}},
     };
     for (const auto &s : shapes)
         AddShape(QLatin1String(s.name), s.rect);

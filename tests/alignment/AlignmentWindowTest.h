@@ -35,7 +35,10 @@ protected:
         for (qsizetype n = 1; n <= codes.size(); ++n) {
             text += QStringLiteral("[QUESTION_%1]\r\nquestion=Q%2\r\n").arg(n, 3, 10, QLatin1Char('0')).arg(n);
             for (int j = 1; j <= 4; ++j)
-                text += QStringLiteral("ansvertext_%1=A%2.%1\r\nansvervalue_%1=%3\r\n").arg(j).arg(n).arg(codes[n - 1][j - 1]);
+                text += QStringLiteral("ansvertext_%1=A%2.%1\r\nansvervalue_%1=%3\r\n")
+                            .arg(j)
+                            .arg(n)
+                            .arg(codes[n - 1][j - 1]);
         }
         return text;
     }

@@ -32,7 +32,8 @@ TEST_F(DisplayTest, BarsAreTheBackgroundXoredAndTheNeedleIsCopied)
         ASSERT_EQ(surface.size(), QSize(int(200 * ratio), int(200 * ratio)));
         // Inside the Good bar (y 20..88) and the Evil bar (y 111..145), away from the needle.
         for (const QPoint p : {QPoint(93, 22), QPoint(107, 40), QPoint(93, 87), QPoint(95, 112), QPoint(107, 145)})
-            EXPECT_EQ(Rgb(surface, p.x(), p.y(), ratio), Rgb(background, p.x(), p.y(), ratio) ^ kPen) << p.x() << "," << p.y();
+            EXPECT_EQ(Rgb(surface, p.x(), p.y(), ratio), Rgb(background, p.x(), p.y(), ratio) ^ kPen)
+                << p.x() << "," << p.y();
         // Beyond the bars and in the corners the background shows as it is.
         for (const QPoint p : {QPoint(100, 150), QPoint(100, 170), QPoint(30, 30), QPoint(150, 100), QPoint(5, 195)})
             EXPECT_EQ(Rgb(surface, p.x(), p.y(), ratio), Rgb(background, p.x(), p.y(), ratio)) << p.x() << "," << p.y();

@@ -31,7 +31,10 @@ protected:
     QComboBox *List(int i) const { return Control<QComboBox>(editor, QStringLiteral("cmbAling(%1)").arg(i)); }
     QLineEdit *Answer(int i) const { return Control<QLineEdit>(editor, QStringLiteral("txtAnsver(%1)").arg(i)); }
     QPlainTextEdit *QuestionBox() const { return Control<QPlainTextEdit>(editor, "txtQuestion"); }
-    void Press(const char *button) const { QTest::mouseClick(Control<QPushButton>(editor, QLatin1String(button)), Qt::LeftButton); }
+    void Press(const char *button) const
+    {
+        QTest::mouseClick(Control<QPushButton>(editor, QLatin1String(button)), Qt::LeftButton);
+    }
 
     // Opens a file of the temporary folder through the file box.
     void OpenFile(const QString &text)
@@ -80,9 +83,9 @@ TEST_F(EditorTest, FocusMovesThroughTheControlsInOrder)
         order << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(order, (QStringList{"txtQuestion", "txtAnsver(1)", "txtAnsver(2)", "txtAnsver(3)", "txtAnsver(4)",
-                                  "cmbAling(1)", "cmbAling(2)", "cmbAling(3)", "cmbAling(4)", "cmndFirst", "cmndPrev",
-                                  "cmndDel", "cmndAdd", "cmndNext", "cmndLast", "txtFile", "cmndNew", "cmndOpen",
-                                  "cmndSave", "txtQuestion"}));
+                                  "cmbAling(1)", "cmbAling(2)",  "cmbAling(3)",  "cmbAling(4)",  "cmndFirst",
+                                  "cmndPrev",    "cmndDel",      "cmndAdd",      "cmndNext",     "cmndLast",
+                                  "txtFile",     "cmndNew",      "cmndOpen",     "cmndSave",     "txtQuestion"}));
 }
 
 TEST_F(EditorTest, AddAndDeleteStopAtTheLimits)
@@ -106,8 +109,8 @@ TEST_F(EditorTest, NavigationStaysInsideTheQuestions)
     const struct {
         const char *button;
         const char *number;
-    } steps[] = {{"cmndNext", "5/5"}, {"cmndFirst", "1/5"}, {"cmndPrev", "1/5"}, {"cmndNext", "2/5"},
-                 {"cmndLast", "5/5"}, {"cmndPrev", "4/5"}};
+    } steps[] = {{"cmndNext", "5/5"}, {"cmndFirst", "1/5"}, {"cmndPrev", "1/5"},
+                 {"cmndNext", "2/5"}, {"cmndLast", "5/5"},  {"cmndPrev", "4/5"}};
     for (const auto &s : steps) {
         Press(s.button);
         EXPECT_EQ(Number(), QString::fromLatin1(s.number)) << s.button;
@@ -258,7 +261,8 @@ TEST_F(EditorTest, SavedQuestionnaireIsWhatTheMeterAsksNextRun)
     WindowInstances::DestroyAll(); // a later run
     WindowInstances::Show<frmAling>();
     frmAling *meter = WindowInstances::Find<frmAling>();
-    EXPECT_EQ(Control<QPlainTextEdit>(meter, "txtQuestion")->toPlainText(), QStringLiteral("1 of 2\nDo you share your bread?"));
+    EXPECT_EQ(Control<QPlainTextEdit>(meter, "txtQuestion")->toPlainText(),
+              QStringLiteral("1 of 2\nDo you share your bread?"));
     EXPECT_EQ(Control<QLabel>(meter, "lblInput(1)")->text(), QStringLiteral("<u>1</u>.) Always"));
     meter->lblInput_Click(1);
     meter->lblInput_Click(3);
@@ -287,8 +291,8 @@ TEST_F(EditorTest, SaveAsksBeforeReplacingAFileItDidNotOpenOrThatChanged)
     const QString otherRun = Questionnaire(QStringLiteral("1"), {{"C", "C", "C", "C"}});
     const struct {
         const char *name;
-        bool open;            // opened in the editor first
-        bool changedOnDisk;   // written by someone else after that
+        bool open;          // opened in the editor first
+        bool changedOnDisk; // written by someone else after that
         bool answerYes;
         bool asked;
         bool replaced;

@@ -30,9 +30,8 @@ protected:
     }
     void WriteThreeQuestions()
     {
-        WriteText(userFile, Questionnaire(QStringLiteral("3"), {{"G", "E", "L", "C"},
-                                                                {"CG", "g", "NUL", "N"},
-                                                                {"LG", "LE", "CE", "R"}}));
+        WriteText(userFile, Questionnaire(QStringLiteral("3"),
+                                          {{"G", "E", "L", "C"}, {"CG", "g", "NUL", "N"}, {"LG", "LE", "CE", "R"}}));
     }
     static QString Question(frmAling *meter) { return Control<QPlainTextEdit>(meter, "txtQuestion")->toPlainText(); }
     static QString Result(frmAling *meter) { return Control<QLabel>(meter, "Label6")->text(); }
@@ -201,8 +200,10 @@ TEST_F(MeterTest, HintsOfTheMeter)
     const struct {
         const char *control;
         const char *hint;
-    } cases[] = {{"lblInput(3)", "Answer number 3."}, {"picOutPut", "Alingment visual display"},
-                 {"lblTitle", "Drag and move to move window"}, {"Cmnd(3)", "Will close this window"},
+    } cases[] = {{"lblInput(3)", "Answer number 3."},
+                 {"picOutPut", "Alingment visual display"},
+                 {"lblTitle", "Drag and move to move window"},
+                 {"Cmnd(3)", "Will close this window"},
                  {"Cmnd(4)", "Will minimize window"}};
     for (const auto &c : cases) {
         MoveOver(Control(meter, QString::fromLatin1(c.control)));

@@ -79,8 +79,8 @@ TEST_F(QuestionFileTest, ItemsRoundHalfToEvenAndStayInsideTheSlots)
     const struct {
         const char *items;
         qint32 count;
-    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"12 questions", 12}, {"none", 0}, {"", 0}, {"-4", -4},
-                 {"100", 100}, {"101", 100}, {"5000000000", 100}};
+    } cases[] = {{"2.5", 2}, {"3.5", 4},   {"12 questions", 12}, {"none", 0},        {"", 0},
+                 {"-4", -4}, {"100", 100}, {"101", 100},         {"5000000000", 100}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.items);
         WriteText(Path(), QStringLiteral("[HEAD]\r\nitems=%1\r\n").arg(QLatin1String(c.items)));
@@ -210,8 +210,10 @@ TEST_F(QuestionFileTest, LongTextsComeBackCutTo254)
 // Depends on the profile layer storing line breaks in values in its escaped form.
 TEST_F(QuestionFileTest, LineBreakInAQuestionComesBackAsTheSameLineBreak)
 {
-    if (WriteIni(QStringLiteral("probe"), QStringLiteral("v"), QStringLiteral("a\nb"), Path(QStringLiteral("probe.ini")))
-        && ReadIni(QStringLiteral("probe"), QStringLiteral("v"), Path(QStringLiteral("probe.ini"))) != QStringLiteral("a\nb"))
+    if (WriteIni(QStringLiteral("probe"), QStringLiteral("v"), QStringLiteral("a\nb"),
+                 Path(QStringLiteral("probe.ini"))) &&
+        ReadIni(QStringLiteral("probe"), QStringLiteral("v"), Path(QStringLiteral("probe.ini"))) !=
+            QStringLiteral("a\nb"))
         GTEST_SKIP() << "this profile layer does not keep line breaks in values yet";
     QuestionTable t;
     t.Count = 2;
@@ -258,5 +260,6 @@ TEST_F(QuestionFileTest, DefaultQuestionnaireIsCopiedOnlyWhenTheUserHasNone)
     EXPECT_TRUE(InstallDefaultQuestionFile(Path(QStringLiteral("shipped.ini")), target));
     EXPECT_EQ(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), target), QStringLiteral("7"));
 
-    EXPECT_FALSE(InstallDefaultQuestionFile(Path(QStringLiteral("absent.ini")), dir.filePath(QStringLiteral("x/q.ini"))));
+    EXPECT_FALSE(
+        InstallDefaultQuestionFile(Path(QStringLiteral("absent.ini")), dir.filePath(QStringLiteral("x/q.ini"))));
 }

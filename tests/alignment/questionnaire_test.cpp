@@ -59,8 +59,8 @@ TEST_F(ShippedQuestionnaire, EveryAlignmentCanBeReached)
     // All score states that some way of answering leads to, question by question, each state
     // packed into one number (scores stay within -128..127 for 100 questions).
     const auto pack = [](const AlignmentScores &s) {
-        return quint32(quint8(s.Good)) | quint32(quint8(s.Evil)) << 8 | quint32(quint8(s.Law)) << 16
-            | quint32(quint8(s.Chaos)) << 24;
+        return quint32(quint8(s.Good)) | quint32(quint8(s.Evil)) << 8 | quint32(quint8(s.Law)) << 16 |
+               quint32(quint8(s.Chaos)) << 24;
     };
     const auto unpack = [](quint32 p) {
         return AlignmentScores{qint8(p & 0xff), qint8(p >> 8 & 0xff), qint8(p >> 16 & 0xff), qint8(p >> 24)};

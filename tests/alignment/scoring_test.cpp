@@ -67,11 +67,11 @@ TEST(AlignmentName, NamesTheNineRegionsByHalfToEvenShares)
     } cases[] = {
         {After({"G", "G", "E"}), "Chaotic Good"}, // share 66.67 rounds to 67: "G"; no law at all: "C"
         {{1, 1, 1, 1}, "True Neutral"},
-        {{1, 2, 1, 1}, "Evil"},          // good share 33
-        {{2, 3, 1, 1}, "True Neutral"},  // 40
-        {{0, 0, 0, 0}, "Chaotic Evil"},  // all "NUL": both shares 0
-        {{2, 1, 2, 1}, "Lawfull Good"},  // 67 and 67
-        {{1, 2, 1, 2}, "Chaotic Evil"},  // 33 and 33
+        {{1, 2, 1, 1}, "Evil"},         // good share 33
+        {{2, 3, 1, 1}, "True Neutral"}, // 40
+        {{0, 0, 0, 0}, "Chaotic Evil"}, // all "NUL": both shares 0
+        {{2, 1, 2, 1}, "Lawfull Good"}, // 67 and 67
+        {{1, 2, 1, 2}, "Chaotic Evil"}, // 33 and 33
         {{1, 0, 1, 1}, "Good"},
         {{1, 1, 1, 0}, "Lawfull"},
         {{1, 1, 0, 1}, "Chaotic"},
@@ -85,7 +85,7 @@ TEST(AlignmentName, NamesTheNineRegionsByHalfToEvenShares)
         {{135, 65, 1, 1}, "Good"},         // 67.5 -> 68
         {{67, 133, 1, 1}, "True Neutral"}, // 33.5 -> 34, not 33
         // A negative score the neutral codes made, with a zero sum dividing by 1.
-        {{1, -1, 0, -1}, "Chaotic Good"},  // good 1 / 1; law 0 / -1
+        {{1, -1, 0, -1}, "Chaotic Good"}, // good 1 / 1; law 0 / -1
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.scores.Good << " " << c.scores.Evil << " " << c.scores.Law << " "

@@ -35,7 +35,7 @@ inline CliResult RunCliWith(const QStringList &args, QString input = {})
 
 // Runs in the C locale, whatever the machine's: decimal points stay points.
 class CliTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };

@@ -52,7 +52,10 @@ protected:
     }
 };
 
-QStringList Lines(const QString &out) { return out.split(u'\n', Qt::SkipEmptyParts); }
+QStringList Lines(const QString &out)
+{
+    return out.split(u'\n', Qt::SkipEmptyParts);
+}
 } // namespace
 
 TEST_F(CheckTest, CleanFilesAndFoldersPassWithStatusZero)
@@ -80,9 +83,13 @@ TEST_F(CheckTest, EachQuestionFaultIsNamedWithSectionAndKey)
         {"", "[HEAD]\nitems=2\n", "", {"[HEAD] missing section"}},
         {"", "[QUESTION_002]", "[QUESTION_003]", {"[QUESTION_002] missing section"}},
         {"", "ansvertext_3=Call the guard.\n", "", {"[QUESTION_001] ansvertext_3: missing key"}},
-        {"", "ansvervalue_2=C\n", "ansvervalue_2=X\n",
+        {"",
+         "ansvervalue_2=C\n",
+         "ansvervalue_2=X\n",
          {"[QUESTION_002] ansvervalue_2: \"X\" is not an answer code (G, E, L, C, LG, LE, CG, CE, N, GEN, LCN, NUL, R)"}},
-        {"", "question=A stranger asks for bread.", "question=" + longText.toLatin1(),
+        {"",
+         "question=A stranger asks for bread.",
+         "question=" + longText.toLatin1(),
          {"[QUESTION_001] question: text of 300 characters; the program reads only the first 254"}},
     };
     for (const Fault &f : faults) {
@@ -105,15 +112,18 @@ TEST_F(CheckTest, QuestionSectionsLeftByASaveOfFewerQuestionsAreANote)
         const QString path = QuestionFile("items=2", items);
         const CliResult r = RunCliWith({"check", path});
         const QString count = QString::fromLatin1(items).mid(6);
-        const QString note = path + ": [HEAD] items: note: is " + count + " but the file holds 2 question sections; "
-                             "those beyond " + count + " stay from a save of more questions and are not read";
+        const QString note = path + ": [HEAD] items: note: is " + count +
+                             " but the file holds 2 question sections; "
+                             "those beyond " +
+                             count + " stay from a save of more questions and are not read";
         if (count == u"1") {
             EXPECT_EQ(r.code, 0);
             EXPECT_EQ(Lines(r.out), (QStringList{note, path + ": OK"}));
         } else {
             // No question to ask is a problem all the same.
             EXPECT_EQ(r.code, 1);
-            EXPECT_EQ(Lines(r.out), (QStringList{note, path + ": [HEAD] items: is 0: the meter has no question to ask"}));
+            EXPECT_EQ(Lines(r.out),
+                      (QStringList{note, path + ": [HEAD] items: is 0: the meter has no question to ask"}));
         }
     }
 }
@@ -148,7 +158,7 @@ TEST_F(CheckTest, ValuesInMessagesShowTheirControlCharactersAndAreCut)
     } cases[] = {
         {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
         {"G\x7f\xc2\x9b", "G\\x7f\\x9b"}, // DEL, and the C1 control CSI in UTF-8
-        {"G\tX", "G\tX"}, // a tab is no danger
+        {"G\tX", "G\tX"},                 // a tab is no danger
         {huge, QString(60, u'7') + u'\u2026'},
     };
     for (const auto &c : cases) {
@@ -158,7 +168,8 @@ TEST_F(CheckTest, ValuesInMessagesShowTheirControlCharactersAndAreCut)
         EXPECT_EQ(r.code, 1);
         const QStringList lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].startsWith(path + ": [QUESTION_001] ansvervalue_1: \"" + c.shown + "\" is not an answer code"))
+        EXPECT_TRUE(
+            lines[0].startsWith(path + ": [QUESTION_001] ansvervalue_1: \"" + c.shown + "\" is not an answer code"))
             << lines[0].left(200).toStdString();
     }
 }
@@ -178,7 +189,8 @@ TEST_F(CheckTest, TheMetersOwnFaultyCodeIsFound)
     const CliResult r = RunCliWith({"check", path});
     EXPECT_EQ(r.code, 1);
     ASSERT_EQ(Lines(r.out).size(), 1);
-    EXPECT_TRUE(r.out.startsWith(path + ": [QUESTION_002] ansvervalue_2: \"g\" is not an answer code")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(path + ": [QUESTION_002] ansvervalue_2: \"g\" is not an answer code"))
+        << r.out.toStdString();
 }
 
 TEST_F(CheckTest, MoreThanAHundredQuestionsIsAFault)
@@ -201,17 +213,29 @@ TEST_F(CheckTest, EachWeaponFaultIsNamedWithSectionAndKey)
     const QByteArray longName(255, 'n');
     const Fault faults[] = {
         {"weapon.ini", "MinDamage=3", "MinDamage=9", {"weapon.ini: [WEAPON001] MinDamage: 9 is above MaxDamage (8)"}},
-        {"weapon.ini", "MinDamageFatigue=2", "MinDamageFatigue=3",
+        {"weapon.ini",
+         "MinDamageFatigue=2",
+         "MinDamageFatigue=3",
          {"weapon.ini: [WEAPON001] MinDamageFatigue: 3 is above MaxDamageFatigue (2)"}},
         {"weapon.ini", "Speed=4", "Speed=fast", {"weapon.ini: [WEAPON001] Speed: \"fast\" is not a number"}},
         {"weapon.ini", "Weight=12", "Weight=1e99", {"weapon.ini: [WEAPON001] Weight: \"1e99\" is not a number"}},
-        {"weapon.ini", "Hands=2", "Hands=9999999999", {"weapon.ini: [WEAPON001] Hands: 9999999999 does not fit in 32 bits"}},
+        {"weapon.ini",
+         "Hands=2",
+         "Hands=9999999999",
+         {"weapon.ini: [WEAPON001] Hands: 9999999999 does not fit in 32 bits"}},
         {"weapon.ini", "BasePrice=120\n", "", {"weapon.ini: [WEAPON001] BasePrice: missing key"}},
-        {"weapon.ini", "Name=Battle Axe", "Name=" + longName,
+        {"weapon.ini",
+         "Name=Battle Axe",
+         "Name=" + longName,
          {"weapon.ini: [WEAPON001] Name: text of 255 characters; the program reads only the first 254"}},
-        {"weapon.ini", "items=1", "items=2",
-         {"weapon.ini: [HEAD] items: is 2 but the file holds 1 weapon sections", "weapon.ini: [WEAPON002] missing section"}},
-        {"weapon.ini", "items=1", "items=2000000000",
+        {"weapon.ini",
+         "items=1",
+         "items=2",
+         {"weapon.ini: [HEAD] items: is 2 but the file holds 1 weapon sections",
+          "weapon.ini: [WEAPON002] missing section"}},
+        {"weapon.ini",
+         "items=1",
+         "items=2000000000",
          {"weapon.ini: [HEAD] items: is 2000000000 but the file holds 1 weapon sections",
           "weapon.ini: [WEAPON002] missing section", "weapon.ini: [WEAPON003] missing section",
           "weapon.ini: [WEAPON004] missing section", "weapon.ini: [WEAPON005] missing section",
@@ -219,11 +243,20 @@ TEST_F(CheckTest, EachWeaponFaultIsNamedWithSectionAndKey)
           "weapon.ini: [WEAPON008] missing section", "weapon.ini: [WEAPON009] missing section",
           "weapon.ini: [WEAPON010] missing section", "weapon.ini: [WEAPON011] missing section",
           "weapon.ini: 1999999989 more weapon sections up to WEAPON2000000000 are missing"}},
-        {"weapon.ini", "items=1", "items=0",
-         {"weapon.ini: [HEAD] items: is 0 but the file holds 1 weapon sections" , "weapon.ini: [HEAD] items: is 0: no weapon to choose from"}},
-        {"quality.ini", "Weight=110", "Weight=0", {"quality.ini: [LEVEL1] Weight: percentage of 0; it must be above 0"}},
+        {"weapon.ini",
+         "items=1",
+         "items=0",
+         {"weapon.ini: [HEAD] items: is 0 but the file holds 1 weapon sections",
+          "weapon.ini: [HEAD] items: is 0: no weapon to choose from"}},
+        {"quality.ini",
+         "Weight=110",
+         "Weight=0",
+         {"quality.ini: [LEVEL1] Weight: percentage of 0; it must be above 0"}},
         {"buc.ini", "Price=100", "Price=-5", {"buc.ini: [LEVEL1] Price: percentage of -5; it must be above 0"}},
-        {"buc.ini", "CriticalBonus=1", "CriticalBonus=one", {"buc.ini: [LEVEL1] CriticalBonus: \"one\" is not a number"}},
+        {"buc.ini",
+         "CriticalBonus=1",
+         "CriticalBonus=one",
+         {"buc.ini: [LEVEL1] CriticalBonus: \"one\" is not a number"}},
         {"metal.ini", "[LEVEL8]", "[LEVEL9]", {"metal.ini: [LEVEL8] missing section"}},
     };
     for (const Fault &f : faults) {
@@ -260,7 +293,8 @@ TEST_F(CheckTest, MissingFilesAndPathsAreProblems)
 
     r = RunCliWith({"check", dir.path() + "/nothing.ini", QuestionFile()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(Lines(r.out), (QStringList{dir.path() + "/nothing.ini: no such file or folder", QuestionFile() + ": OK"}));
+    EXPECT_EQ(Lines(r.out),
+              (QStringList{dir.path() + "/nothing.ini: no such file or folder", QuestionFile() + ": OK"}));
 
     // Bytes that are no profile file at all give problems, not a crash.
     const QString junk = dir.path() + "/junk.ini";

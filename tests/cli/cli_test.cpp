@@ -1,5 +1,5 @@
-#include "support/StatsGolden.h"
 #include "CliRun.h"
+#include "support/StatsGolden.h"
 
 #include "dice/DiceRoll.h"
 #include "shell/mdlDeclars.h"
@@ -194,12 +194,13 @@ TEST_F(CliTest, StatsValuesDrawTheCounterWithinTheLimitsAndThePool)
         sum += value;
     }
     const qint32 pool = 81 - sum;
-    const QString caption = pool > 0 ? QStringLiteral("+%1 Still left").arg(pool)
+    const QString caption = pool > 0    ? QStringLiteral("+%1 Still left").arg(pool)
                             : pool == 0 ? QStringLiteral("OK")
                                         : QStringLiteral("%1 Below limit").arg(pool);
     EXPECT_EQ(lines[10], caption);
 
-    const QJsonObject o = JsonOf(RunCliWith({"stats", "Male", "Human", "Warrior", "--values", "--seed", "11", "--json"}).out);
+    const QJsonObject o =
+        JsonOf(RunCliWith({"stats", "Male", "Human", "Warrior", "--values", "--seed", "11", "--json"}).out);
     EXPECT_EQ(o.value("text").toString() + u'\n', r.out);
     EXPECT_EQ(o.value("pool").toInt(), pool);
     EXPECT_EQ(o.value("stats").toArray().size(), 9);
@@ -293,14 +294,16 @@ TEST_F(CliTest, AlignScoresTheAnswersGiven)
     const CliResult odd = RunCliWith({"align", Fixture("three-questions.ini"), "--answers", "1, 2 ,4"});
     EXPECT_EQ(odd.code, 0);
     EXPECT_EQ(odd.out, QStringLiteral("Result : Chaotic Good\nGood: 1\nEvil: 0\nLaw: 0\nChaos: 0\n"));
-    EXPECT_TRUE(odd.err.contains(QStringLiteral("error: question 2, answer 2 has the code \"g\""))) << odd.err.toStdString();
+    EXPECT_TRUE(odd.err.contains(QStringLiteral("error: question 2, answer 2 has the code \"g\"")))
+        << odd.err.toStdString();
 }
 
 TEST_F(CliTest, AlignAsksOnTheTerminalAndAsksAgainAfterAWrongAnswer)
 {
     const CliResult r = RunCliWith({"align", Fixture("three-questions.ini")}, QStringLiteral("1\n7\n 4 \n2\n"));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("1 of 3\nQ1\n1.) A1.1\n2.) A1.2\n3.) A1.3\n4.) A1.4\nAnswer (1-4): \n2 of 3\nQ2\n")))
+    EXPECT_TRUE(r.out.startsWith(
+        QStringLiteral("1 of 3\nQ1\n1.) A1.1\n2.) A1.2\n3.) A1.3\n4.) A1.4\nAnswer (1-4): \n2 of 3\nQ2\n")))
         << r.out.toStdString();
     EXPECT_EQ(r.out.count(QStringLiteral("Please answer 1, 2, 3 or 4.")), 1);
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("Result : Lawfull Evil\nGood: 0\nEvil: 1\nLaw: 1\nChaos: -1\n")));
@@ -323,7 +326,8 @@ TEST_F(CliTest, AlignUsesTheMetersFileElseTheShippedOne)
 
     QDir().mkpath(QFileInfo(own).absolutePath());
     ASSERT_TRUE(QFile::copy(Fixture("three-questions.ini"), own));
-    EXPECT_EQ(RunCliWith({"align", "--answers", "1,4,2"}).out.section(u'\n', 0, 0), QStringLiteral("Result : Lawfull Evil"));
+    EXPECT_EQ(RunCliWith({"align", "--answers", "1,4,2"}).out.section(u'\n', 0, 0),
+              QStringLiteral("Result : Lawfull Evil"));
     QFile::remove(own);
 }
 
@@ -348,8 +352,9 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
         {{"roll", "3d6", "extra"}, "tamberlyn-cli roll: unexpected argument \"extra\" after the dice \"3d6\"\n"},
         {{"roll", "3D8", "-3", "4"}, "unexpected argument \"4\" after the dice \"3D8 -3\""},
         {{"roll", "3d6", "1"}, "unexpected argument \"1\" after the dice \"3d6\""},
-        {{"frobnicate"}, "tamberlyn-cli: unknown command \"frobnicate\"; expected one of roll, reverse, dice, stats, "
-                         "weapon, align, check\n"},
+        {{"frobnicate"},
+         "tamberlyn-cli: unknown command \"frobnicate\"; expected one of roll, reverse, dice, stats, "
+         "weapon, align, check\n"},
         {{"help", "frobnicate"}, "tamberlyn-cli: unknown command \"frobnicate\""},
         {{"help", "roll", "dice"}, "tamberlyn-cli: help takes one command at most"},
         {{"reverse", "1"}, "expected two numbers, LOW and HIGH"},
@@ -391,7 +396,8 @@ TEST_F(CliTest, HelpAndVersion)
 
     const CliResult roll = RunCliWith({"roll", "--help"});
     EXPECT_EQ(roll.code, 0);
-    EXPECT_TRUE(roll.out.startsWith(QStringLiteral("Usage: tamberlyn-cli roll [options] EXPR\n"))) << roll.out.toStdString();
+    EXPECT_TRUE(roll.out.startsWith(QStringLiteral("Usage: tamberlyn-cli roll [options] EXPR\n")))
+        << roll.out.toStdString();
     EXPECT_TRUE(roll.out.contains(QStringLiteral("--seed <N>")));
     EXPECT_EQ(RunCliWith({"help", "roll"}).out, roll.out);
     const CliResult stats = RunCliWith({"stats", "-h"});
@@ -401,17 +407,20 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_EQ(RunCliWith({"--version"}).out, QStringLiteral("tamberlyn-cli " TAMBERLYN_CLI_VERSION "\n"));
 
     // Help of the help is the program's help; it once called itself without end.
-    for (const QStringList &args : QList<QStringList>{{"help", "help"}, {"help", "--help"}, {"--help", "--help"},
-                                                      {"-h", "-h"}, {"help", "-h"}, {"help"}}) {
+    for (const QStringList &args : QList<QStringList>{
+             {"help", "help"}, {"help", "--help"}, {"--help", "--help"}, {"-h", "-h"}, {"help", "-h"}, {"help"}}) {
         SCOPED_TRACE(args.join(u' ').toStdString());
         const CliResult r = RunCliWith(args);
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out, help.out);
     }
     // The help says when a result is no dice.
-    EXPECT_TRUE(help.out.contains(QStringLiteral("1 the command failed, \"check\" found a problem, or a range has no dice")));
-    EXPECT_TRUE(RunCliWith({"reverse", "--help"}).out.contains(QStringLiteral("Exits with 1 when no dice give the range")));
-    EXPECT_TRUE(RunCliWith({"dice", "--help"}).out.contains(QStringLiteral("Exits with 1 when no dice give the range")));
+    EXPECT_TRUE(
+        help.out.contains(QStringLiteral("1 the command failed, \"check\" found a problem, or a range has no dice")));
+    EXPECT_TRUE(
+        RunCliWith({"reverse", "--help"}).out.contains(QStringLiteral("Exits with 1 when no dice give the range")));
+    EXPECT_TRUE(
+        RunCliWith({"dice", "--help"}).out.contains(QStringLiteral("Exits with 1 when no dice give the range")));
 }
 
 TEST_F(CliTest, ControlCharactersFromDataFilesAreShownNotSent)
@@ -420,11 +429,12 @@ TEST_F(CliTest, ControlCharactersFromDataFilesAreShownNotSent)
     // A question and answer that would clear the screen and retitle the terminal.
     const QString questions = dir.filePath("hostile.ini");
     WriteBytes(questions, "[HEAD]\nitems=1\n[QUESTION_001]\nquestion=Who?\x1b[2J\nansvertext_1=\x1b]0;owned\x07Me\n"
-                    "ansvervalue_1=G\nansvertext_2=B\nansvervalue_2=X\x1b[1m\nansvertext_3=C\nansvervalue_3=E\n"
-                    "ansvertext_4=D\nansvervalue_4=E\n");
+                          "ansvervalue_1=G\nansvertext_2=B\nansvervalue_2=X\x1b[1m\nansvertext_3=C\nansvervalue_3=E\n"
+                          "ansvertext_4=D\nansvervalue_4=E\n");
     CliResult r = RunCliWith({"align", questions}, QStringLiteral("2\n"));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("1 of 1\nWho?\\x1b[2J\n1.) \\x1b]0;owned\\x07Me\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("1 of 1\nWho?\\x1b[2J\n1.) \\x1b]0;owned\\x07Me\n")))
+        << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("the code \"X\\x1b[1m\""))) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(u'\x1b'));
     EXPECT_FALSE(r.err.contains(u'\x1b'));
@@ -493,7 +503,8 @@ TEST(CliProgram, DevicesPipesAndEndlessLinesAreRefused)
             p.kill();
             p.waitForFinished();
         }
-        return std::tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()));
+        return std::tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                          QString::fromUtf8(p.readAllStandardError()));
     };
     for (const QString &path : {QStringLiteral("/dev/zero"), pipe}) {
         SCOPED_TRACE(path.toStdString());
@@ -503,5 +514,6 @@ TEST(CliProgram, DevicesPipesAndEndlessLinesAreRefused)
     }
     const auto [code, out, err] = run({"align", Fixture("three-questions.ini")}, QStringLiteral("/dev/zero"));
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(err.contains(QStringLiteral("standard input: a line longer than 1000 characters"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("standard input: a line longer than 1000 characters")))
+        << err.toStdString();
 }

@@ -1,5 +1,5 @@
-#include "support/QStringPrinter.h"
 #include "dice/DiceChart.h"
+#include "support/QStringPrinter.h"
 
 #include <QLocale>
 

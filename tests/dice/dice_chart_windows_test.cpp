@@ -1,9 +1,9 @@
-#include "support/QStringPrinter.h"
 #include "dice/DistributionToolTip.h"
 #include "dice/frmDice.h"
 #include "dice/frmRange2Dice.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
+#include "support/QStringPrinter.h"
 #include "support/WindowTest.h"
 
 #include <QApplication>

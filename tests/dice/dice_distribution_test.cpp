@@ -1,6 +1,6 @@
-#include "support/QStringPrinter.h"
 #include "dice/DiceDistribution.h"
 #include "dice/RangeToDice.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

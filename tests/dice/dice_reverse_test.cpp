@@ -1,7 +1,7 @@
-#include "support/QStringPrinter.h"
 #include "WalkingSearch.h"
 #include "dice/DiceReverse.h"
 #include "dice/RangeToDice.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(FindDiceText, AnswersEachKindOfRange)
         {"1", "2e9", "Err2"},
         {"20000000", "2e9", "20000000D100  Chk: 20000000 - 2000000000"},
         {"21474784", "2147483647", "21474837D100-53 Chk: 21474784 - 2147483647"}, // n * s is past 32 bits
-        {"-2147483648", "2147483647", "Err2"}, // a span of 2^32 values
+        {"-2147483648", "2147483647", "Err2"},                                    // a span of 2^32 values
         {"2147483647", "-2147483648", "Err1"},
         {"-2147483648", "-2147483648", "-2147483648"},
     };

@@ -1,6 +1,6 @@
-#include "support/QStringPrinter.h"
 #include "dice/DiceRoll.h"
 #include "shell/mdlDeclars.h"
+#include "support/QStringPrinter.h"
 
 #include <QLocale>
 

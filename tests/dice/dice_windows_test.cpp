@@ -1,10 +1,10 @@
-#include "support/QStringPrinter.h"
 #include "dice/DiceReverse.h"
 #include "dice/frmDice.h"
 #include "dice/frmRange2Dice.h"
 #include "shell/Controls.h"
 #include "shell/WindowInstances.h"
 #include "shell/frmMain.h"
+#include "support/QStringPrinter.h"
 #include "support/WindowTest.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ void Retype(QLineEdit *box, const QString &text)
 } // namespace
 
 class DiceRollerTest : public WindowTest {
-  protected:
+protected:
     void SetUp() override
     {
         WindowTest::SetUp();
@@ -277,7 +277,7 @@ TEST_F(DiceRollerTest, CloseHidesTheWindow)
 }
 
 class DiceReverseTest : public WindowTest {
-  protected:
+protected:
     void SetUp() override
     {
         WindowTest::SetUp();

@@ -8,8 +8,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -104,7 +104,8 @@ TEST_F(AccessibilityTest, AnswerButtonsReadTheAnswersOfTheQuestionOnScreen)
 TEST_F(AccessibilityTest, EveryCaptionedControlIsNamedByItsCaption)
 {
     QWidget *menu = StartMainMenu();
-    for (const char *entry : {"Stats Min/Max Generator", "Dice Roller", "Stats Counter", "Alingments", "Dice Reverse", "Weapons"})
+    for (const char *entry :
+         {"Stats Min/Max Generator", "Dice Roller", "Stats Counter", "Alingments", "Dice Reverse", "Weapons"})
         ButtonCaptioned(menu, QString::fromLatin1(entry))->Press();
     WindowInstances::Find<frmAling>()->Command1_Click();
     int checked = 0;
@@ -124,7 +125,8 @@ TEST_F(AccessibilityTest, EveryCaptionedControlIsNamedByItsCaption)
                 caption = button->text();
             } else if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty()) {
                 caption = label->text();
-                rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(caption));
+                rich = label->textFormat() == Qt::RichText ||
+                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(caption));
             } else {
                 continue;
             }

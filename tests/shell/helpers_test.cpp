@@ -14,8 +14,14 @@ TEST(SignedText, WritesSignAndDigits)
     const struct {
         qint32 value;
         const char *text;
-    } cases[] = {{0, ""},          {1, "+1"},   {-1, "-1"}, {5, "+5"}, {-12, "-12"}, {2147483647, "+2147483647"},
-                 {INT_MIN, "-2147483648"}, {100, "+100"}};
+    } cases[] = {{0, ""},
+                 {1, "+1"},
+                 {-1, "-1"},
+                 {5, "+5"},
+                 {-12, "-12"},
+                 {2147483647, "+2147483647"},
+                 {INT_MIN, "-2147483648"},
+                 {100, "+100"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(SignedText(c.value), QString::fromLatin1(c.text));

@@ -57,7 +57,8 @@ TEST(IniKillTest, AKilledWriterLeavesOneWholeVersion)
     // may leave that copy and the lock file, and the next save takes the stale lock over and
     // removes the copy.
     for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-        EXPECT_TRUE(name == u"kill.ini" || name == u"kill.ini.saving" || name == u"kill.ini.lock") << name.toStdString();
+        EXPECT_TRUE(name == u"kill.ini" || name == u"kill.ini.saving" || name == u"kill.ini.lock")
+            << name.toStdString();
     QProcess once;
     once.start(QStringLiteral(INI_KILL_WRITER), {QStringLiteral("--once"), path, QStringLiteral("KILL"),
                                                  QStringLiteral("version"), QString::number(next)});

@@ -53,7 +53,8 @@ TEST_F(IniTest, ReadsAsTheWindowsProfileFunctionsDo)
     } cases[] = {
         {"plain", "[S]\r\nk=v\r\n", "S", "k", "v"},
         {"names ignore letter case", "[Sec]\r\nKey=v\r\n", "sEC", "kEY", "v"},
-        {"letter case of accented names", "[\xc3\x89T\xc3\x89]\r\nCl\xc3\xa9=v\r\n", "\xc3\xa9t\xc3\xa9", "CL\xc3\x89", "v"},
+        {"letter case of accented names", "[\xc3\x89T\xc3\x89]\r\nCl\xc3\xa9=v\r\n", "\xc3\xa9t\xc3\xa9", "CL\xc3\x89",
+         "v"},
         {"blanks around names and values", "  [ S ]  \r\n \t k  = \t v w  \r\n", "S", "k", "v w"},
         {"blanks around the asked names", "[S]\r\nk=v\r\n", " S ", "k ", "v"},
         {"header runs to the last bracket", "[a]b] ; x\r\nk=1\r\n", "a]b", "k", "1"},
@@ -86,10 +87,14 @@ TEST_F(IniTest, ReadsAsTheWindowsProfileFunctionsDo)
         {"no escapes outside double quotes", "[S]\r\nk=c:\\new\r\n", "S", "k", "c:\\new"},
         {"quoted Windows path", "[S]\r\npath=\"C:\\new\\data\"\r\n", "S", "path", "C:\\new\\data"},
         {"quoted network path", "[S]\r\npath=\"\\\\server\\share\"\r\n", "S", "path", "\\\\server\\share"},
-        {"line break as written now", "[S]\r\nk=a\xe2\x90\x8d\xe2\x90\x8a" "b\r\n", "S", "k", "a\r\nb"},
+        {"line break as written now",
+         "[S]\r\nk=a\xe2\x90\x8d\xe2\x90\x8a"
+         "b\r\n",
+         "S", "k", "a\r\nb"},
         {"NUL and a picture itself", "[S]\r\nk=\"x\xe2\x90\x80\xe2\x90\x9b\xe2\x90\x8a \"\r\n", "S", "k",
          Bytes("x\0\xe2\x90\x8a ")},
-        {"the pictures' bytes in Windows-1252", "[S]\r\nk=\xe9\xe2\x90\x8a\r\n", "S", "k", "\xc3\xa9\xc3\xa2\xc2\x90\xc5\xa0"},
+        {"the pictures' bytes in Windows-1252", "[S]\r\nk=\xe9\xe2\x90\x8a\r\n", "S", "k",
+         "\xc3\xa9\xc3\xa2\xc2\x90\xc5\xa0"},
         // What the earlier version wrote for values with line breaks, NUL or blanks at the ends.
         {"earlier line break", "[S]\r\nk=\"a\\r\\nb\"\r\n", "S", "k", "a\r\nb"},
         {"earlier NUL and backslash", "[S]\r\nk=\"x\\0\\\\y\"\r\n", "S", "k", Bytes("x\0\\y")},
@@ -146,45 +151,77 @@ TEST_F(IniTest, WritesChangeOnlyWhatTheyWrite)
         {"new file", std::nullopt, {{"S", "k", U("v")}}, "[S]\r\nk=v\r\n"},
         {"new file is UTF-8", std::nullopt, {{"S", "k", U("\xc3\xa9")}}, "[S]\r\nk=\xc3\xa9\r\n"},
         {"twice: one line, second value", std::nullopt, {{"S", "k", U("1")}, {"S", "k", U("2")}}, "[S]\r\nk=2\r\n"},
-        {"same key in two sections", std::nullopt, {{"S", "k", U("1")}, {"T", "k", U("2")}},
+        {"same key in two sections",
+         std::nullopt,
+         {{"S", "k", U("1")}, {"T", "k", U("2")}},
          "[S]\r\nk=1\r\n[T]\r\nk=2\r\n"},
-        {"replaced where it stands, spelling kept", "[S]\r\n; c\r\nKey = old \r\nz=1\r\n", {{"s", "KEY", U("new")}},
+        {"replaced where it stands, spelling kept",
+         "[S]\r\n; c\r\nKey = old \r\nz=1\r\n",
+         {{"s", "KEY", U("new")}},
          "[S]\r\n; c\r\nKey=new\r\nz=1\r\n"},
         {"indentation kept", "[S]\r\n  k=1\r\n", {{"S", "k", U("9")}}, "[S]\r\n  k=9\r\n"},
-        {"new key after the last key line", "[S]\r\na=1\r\n\r\n; end\r\n[T]\r\nc=3\r\n", {{"S", "b", U("2")}},
+        {"new key after the last key line",
+         "[S]\r\na=1\r\n\r\n; end\r\n[T]\r\nc=3\r\n",
+         {{"S", "b", U("2")}},
          "[S]\r\na=1\r\nb=2\r\n\r\n; end\r\n[T]\r\nc=3\r\n"},
-        {"new key in a section without keys", "[S]\r\n; c\r\n[T]\r\n", {{"S", "b", U("2")}},
+        {"new key in a section without keys",
+         "[S]\r\n; c\r\n[T]\r\n",
+         {{"S", "b", U("2")}},
          "[S]\r\nb=2\r\n; c\r\n[T]\r\n"},
         {"new section at the end", "[S]\r\na=1\r\n\r\n", {{"T", "b", U("2")}}, "[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n"},
         {"last line without line end", "[S]\r\na=1", {{"S", "b", U("2")}}, "[S]\r\na=1\r\nb=2\r\n"},
-        {"new section after a last line without end", "[S]\r\na=1", {{"T", "c", U("3")}},
+        {"new section after a last line without end",
+         "[S]\r\na=1",
+         {{"T", "c", U("3")}},
          "[S]\r\na=1\r\n[T]\r\nc=3\r\n"},
         {"replacing a last line keeps it without end", "[S]\r\na=1", {{"S", "a", U("2")}}, "[S]\r\na=2"},
         {"LF file stays LF", "[S]\na=1\n", {{"S", "b", U("2")}, {"T", "c", U("3")}}, "[S]\na=1\nb=2\n[T]\nc=3\n"},
         {"CR file stays CR", "[S]\ra=1\r", {{"S", "b", U("2")}}, "[S]\ra=1\rb=2\r"},
         {"empty file", "", {{"S", "k", U("v")}}, "[S]\r\nk=v\r\n"},
-        {"first of duplicates", "[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n", {{"S", "k", U("9")}, {"S", "j", U("8")}},
+        {"first of duplicates",
+         "[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n",
+         {{"S", "k", U("9")}, {"S", "j", U("8")}},
          "[S]\r\nk=9\r\nk=2\r\nj=8\r\n[s]\r\nk=3\r\n"},
         {"keys above any section untouched", "k=0\r\n[S]\r\n", {{"S", "k", U("1")}}, "k=0\r\n[S]\r\nk=1\r\n"},
-        {"odd lines kept byte for byte", Bytes("junk\x01\0\r\n[S] ;x\r\n  =v\r\n"), {{"S", "k", U("1")}},
+        {"odd lines kept byte for byte",
+         Bytes("junk\x01\0\r\n[S] ;x\r\n  =v\r\n"),
+         {{"S", "k", U("1")}},
          Bytes("junk\x01\0\r\n[S] ;x\r\nk=1\r\n  =v\r\n")},
-        {"blanks and quotes kept by quoting", std::nullopt,
+        {"blanks and quotes kept by quoting",
+         std::nullopt,
          {{"S", "a", U(" padded ")}, {"S", "b", U("\"q\"")}, {"S", "c", U("'q'")}, {"S", "d", U("a\\b")}},
          "[S]\r\na=\" padded \"\r\nb=\"\"q\"\"\r\nc=\"'q'\"\r\nd=a\\b\r\n"},
-        {"line breaks and NUL as their pictures", std::nullopt,
+        {"line breaks and NUL as their pictures",
+         std::nullopt,
          {{"S", "a", U("1\r\n2\n3\r4")}, {"S", "b", QStringLiteral("x") + QChar(0) + QStringLiteral("\\y")}},
-         "[S]\r\na=1\xe2\x90\x8d\xe2\x90\x8a" "2\xe2\x90\x8a" "3\xe2\x90\x8d" "4\r\nb=x\xe2\x90\x80\\y\r\n"},
-        {"a line break turns a Windows-1252 file into UTF-8", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("a\nb")}},
-         "[S]\r\nk=caf\xc3\xa9\r\nj=a\xe2\x90\x8a" "b\r\n"},
-        {"never in the earlier form", std::nullopt, {{"S", "a", U(" \\n ")}, {"S", "b", U("\" \\\\ \"")}},
+         "[S]\r\na=1\xe2\x90\x8d\xe2\x90\x8a"
+         "2\xe2\x90\x8a"
+         "3\xe2\x90\x8d"
+         "4\r\nb=x\xe2\x90\x80\\y\r\n"},
+        {"a line break turns a Windows-1252 file into UTF-8",
+         "[S]\r\nk=caf\xe9\r\n",
+         {{"S", "j", U("a\nb")}},
+         "[S]\r\nk=caf\xc3\xa9\r\nj=a\xe2\x90\x8a"
+         "b\r\n"},
+        {"never in the earlier form",
+         std::nullopt,
+         {{"S", "a", U(" \\n ")}, {"S", "b", U("\" \\\\ \"")}},
          "[S]\r\na=\" \xe2\x90\x9b\\n \"\r\nb=\"\" \xe2\x90\x9b\\\\ \"\"\r\n"},
-        {"Windows-1252 stays so", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("n\xc3\xa9 \xe2\x82\xac")}},
+        {"Windows-1252 stays so",
+         "[S]\r\nk=caf\xe9\r\n",
+         {{"S", "j", U("n\xc3\xa9 \xe2\x82\xac")}},
          "[S]\r\nk=caf\xe9\r\nj=n\xe9 \x80\r\n"},
-        {"Windows-1252 turns UTF-8 for a character it lacks", "[S]\r\nk=caf\xe9\r\n", {{"S", "j", U("\xce\xa9")}},
+        {"Windows-1252 turns UTF-8 for a character it lacks",
+         "[S]\r\nk=caf\xe9\r\n",
+         {{"S", "j", U("\xce\xa9")}},
          "[S]\r\nk=caf\xc3\xa9\r\nj=\xce\xa9\r\n"},
-        {"Windows-1252 that would read as UTF-8", "[S]\r\nk=\xe9\r\n", {{"S", "k", U("\xc3\x83\xc2\xa9")}},
+        {"Windows-1252 that would read as UTF-8",
+         "[S]\r\nk=\xe9\r\n",
+         {{"S", "k", U("\xc3\x83\xc2\xa9")}},
          "[S]\r\nk=\xc3\x83\xc2\xa9\r\n"},
-        {"byte-order mark kept", "\xef\xbb\xbf[S]\r\n", {{"S", "k", U("\xc3\xa9")}},
+        {"byte-order mark kept",
+         "\xef\xbb\xbf[S]\r\n",
+         {{"S", "k", U("\xc3\xa9")}},
          "\xef\xbb\xbf[S]\r\nk=\xc3\xa9\r\n"},
     };
     int n = 0;
@@ -204,10 +241,29 @@ TEST_F(IniTest, WritesChangeOnlyWhatTheyWrite)
 TEST_F(IniTest, TypedTextRoundTrips)
 {
     const QString values[] = {
-        QString(), U("plain"), U(" lead"), U("trail\t"), U("\"quoted\""), U("'single'"), U("\"half"), U("a\nb"),
-        U("a\r\nb\r\n"), QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), U("back\\slash"), U("\\n as typed"),
-        U("\" \\n \""), U("c:\\new\\"), U(" \\\\ "), U("\xe2\x90\x8a\xe2\x90\x9b\n\xe2\x90\x80"), U("\xe2\x90\x9b"), QChar(0xFEFF) + U("bom"), U("; not a comment"), U("[not a section]"), U("k=v"),
-        U("caf\xc3\xa9 \xe2\x82\xac \xce\xa9 \xf0\x9f\x8e\xb2"), QString(254, u'w'),
+        QString(),
+        U("plain"),
+        U(" lead"),
+        U("trail\t"),
+        U("\"quoted\""),
+        U("'single'"),
+        U("\"half"),
+        U("a\nb"),
+        U("a\r\nb\r\n"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("x"),
+        U("back\\slash"),
+        U("\\n as typed"),
+        U("\" \\n \""),
+        U("c:\\new\\"),
+        U(" \\\\ "),
+        U("\xe2\x90\x8a\xe2\x90\x9b\n\xe2\x90\x80"),
+        U("\xe2\x90\x9b"),
+        QChar(0xFEFF) + U("bom"),
+        U("; not a comment"),
+        U("[not a section]"),
+        U("k=v"),
+        U("caf\xc3\xa9 \xe2\x82\xac \xce\xa9 \xf0\x9f\x8e\xb2"),
+        QString(254, u'w'),
     };
     // Into a new (UTF-8) file and into a Windows-1252 one.
     for (const QByteArray &start : {QByteArray(), QByteArray("[S]\r\nold=\xe9\r\n")}) {
@@ -218,7 +274,8 @@ TEST_F(IniTest, TypedTextRoundTrips)
             SCOPED_TRACE(v.toStdString());
             ASSERT_TRUE(WriteIni(QStringLiteral("S"), QStringLiteral("k"), v, path));
             EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), v);
-            EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("old"), path), start.isEmpty() ? QString() : U("\xc3\xa9"));
+            EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("old"), path),
+                      start.isEmpty() ? QString() : U("\xc3\xa9"));
         }
         EXPECT_EQ(Get(path).count('\n'), start.isEmpty() ? 2 : 3) << "a value broke a line";
     }
@@ -257,8 +314,8 @@ TEST_F(IniTest, BatchWithANameThatCannotBeStoredWritesNothing)
 {
     const QString path = Path();
     Put(path, "[S]\r\nk=1\r\n");
-    for (const auto &[section, key] : {std::pair{"S", "a=b"}, {"S", ";c"}, {"S", "[x]"}, {"S", " "}, {"", "k"},
-                                       {"S\nT", "k"}, {"S", "k\r"}}) {
+    for (const auto &[section, key] :
+         {std::pair{"S", "a=b"}, {"S", ";c"}, {"S", "[x]"}, {"S", " "}, {"", "k"}, {"S\nT", "k"}, {"S", "k\r"}}) {
         SCOPED_TRACE(section + std::string("/") + key);
         IniBatch batch(path);
         batch.Write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
@@ -326,7 +383,8 @@ TEST_F(IniTest, AFullDiskLeavesTheOldFile)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_EQ(Get(path), old);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.ini")}) << "a part-written copy stayed";
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.ini")})
+        << "a part-written copy stayed";
 }
 
 TEST_F(IniTest, AWriteKeepsPermissionsAndLinks)
@@ -372,7 +430,9 @@ TEST_F(IniTest, EveryChangeToTheFileIsSeenByTheNextRead)
 TEST_F(IniTest, AReadSessionSeesOneStateOfEachFile)
 {
     const QString path = Path(), other = Path(QStringLiteral("other.ini")), missing = Path(QStringLiteral("later.ini"));
-    const auto read = [](const char *section, const QString &file) { return ReadIni(U(section), QStringLiteral("k"), file); };
+    const auto read = [](const char *section, const QString &file) {
+        return ReadIni(U(section), QStringLiteral("k"), file);
+    };
     Put(path, "[S]\r\nk=1\r\n[T]\r\nk=1\r\n");
     {
         const IniReadSession session;

@@ -8,8 +8,8 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace tamberlyn;
 using tamberlyn::test::WindowTest;
@@ -39,13 +39,16 @@ class MainMenuTest : public WindowTest {
 protected:
     FakeTool *InstallFakeDice()
     {
-        WindowInstances::Register(kind::Dice, [] { return new FakeTool; },
-                                  [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
+        WindowInstances::Register(
+            kind::Dice, [] { return new FakeTool; }, [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
         return nullptr;
     }
 };
 
-QString StatusText(QWidget *w) { return w->findChild<QLabel *>(QStringLiteral("Status"))->text(); }
+QString StatusText(QWidget *w)
+{
+    return w->findChild<QLabel *>(QStringLiteral("Status"))->text();
+}
 
 } // namespace
 
@@ -72,8 +75,13 @@ TEST_F(MainMenuTest, EntriesStandInOneColumnInTheirOrder)
     const struct {
         int index;
         const char *caption;
-    } order[] = {{0, "Stats Min/Max Generator"}, {1, "Dice Roller"}, {5, "Stats Counter"}, {6, "Alingments"},
-                 {7, "Dice Reverse"},            {8, "Weapons"},     {2, "Exit"}};
+    } order[] = {{0, "Stats Min/Max Generator"},
+                 {1, "Dice Roller"},
+                 {5, "Stats Counter"},
+                 {6, "Alingments"},
+                 {7, "Dice Reverse"},
+                 {8, "Weapons"},
+                 {2, "Exit"}};
     int lastY = -1;
     int x = -1;
     for (const auto &e : order) {
@@ -250,8 +258,8 @@ TEST_F(MainMenuTest, ExitAndCloseEndTheProgramWithEveryWindow)
 TEST_F(MainMenuTest, ToolsOpenSideBySideAndKeepTheirPlace)
 {
     for (const char *kind : {"tamberlyn::frmDice", "tamberlyn::frmWeapons"})
-        WindowInstances::Register(kind, [] { return new FakeTool; },
-                                  [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
+        WindowInstances::Register(
+            kind, [] { return new FakeTool; }, [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
     QWidget *menu = StartMainMenu();
     Click(menu, QStringLiteral("Cmnd(1)"));
     Click(menu, QStringLiteral("Cmnd(8)"));

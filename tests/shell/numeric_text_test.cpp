@@ -17,15 +17,15 @@ TEST(LeadingNumber, TakesTheNumberAtTheStart)
         double value;
         bool found;
     } cases[] = {
-        {"12", Exponent::NotAllowed, 12, true},        {"  -3", Exponent::NotAllowed, -3, true},
-        {"12.5", Exponent::NotAllowed, 12.5, true},    {"7 kg", Exponent::NotAllowed, 7, true},
-        {"12abc", Exponent::NotAllowed, 12, true},     {"word", Exponent::NotAllowed, 0, false},
-        {"", Exponent::NotAllowed, 0, false},          {"+4", Exponent::NotAllowed, 4, true},
-        {".5", Exponent::NotAllowed, 0.5, true},       {"3.", Exponent::NotAllowed, 3, true},
-        {"-", Exponent::NotAllowed, 0, false},         {".", Exponent::NotAllowed, 0, false},
-        {"1e3", Exponent::NotAllowed, 1, true},        {"1e3", Exponent::Allowed, 1000, true},
-        {"2.5E-1", Exponent::Allowed, 0.25, true},     {"1e", Exponent::Allowed, 1, true},
-        {"1e+", Exponent::Allowed, 1, true},           {"\t 8", Exponent::NotAllowed, 8, true},
+        {"12", Exponent::NotAllowed, 12, true},     {"  -3", Exponent::NotAllowed, -3, true},
+        {"12.5", Exponent::NotAllowed, 12.5, true}, {"7 kg", Exponent::NotAllowed, 7, true},
+        {"12abc", Exponent::NotAllowed, 12, true},  {"word", Exponent::NotAllowed, 0, false},
+        {"", Exponent::NotAllowed, 0, false},       {"+4", Exponent::NotAllowed, 4, true},
+        {".5", Exponent::NotAllowed, 0.5, true},    {"3.", Exponent::NotAllowed, 3, true},
+        {"-", Exponent::NotAllowed, 0, false},      {".", Exponent::NotAllowed, 0, false},
+        {"1e3", Exponent::NotAllowed, 1, true},     {"1e3", Exponent::Allowed, 1000, true},
+        {"2.5E-1", Exponent::Allowed, 0.25, true},  {"1e", Exponent::Allowed, 1, true},
+        {"1e+", Exponent::Allowed, 1, true},        {"\t 8", Exponent::NotAllowed, 8, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -48,8 +48,8 @@ TEST(IsWholeNumber, NeedsTheWholeTextToBeOneNumber)
     const struct {
         const char *text;
         bool number;
-    } cases[] = {{"5", true}, {" 5 ", true}, {"-2.5", true}, {"1e5", true}, {"", false}, {" ", false},
-                 {"5a", false}, {"a5", false}, {"1 2", false}, {"-", false}, {"1e", false}};
+    } cases[] = {{"5", true},   {" 5 ", true}, {"-2.5", true}, {"1e5", true}, {"", false},  {" ", false},
+                 {"5a", false}, {"a5", false}, {"1 2", false}, {"-", false},  {"1e", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IsWholeNumber(QString::fromLatin1(c.text), Exponent::Allowed), c.number);
@@ -61,8 +61,18 @@ TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour)
     const struct {
         double value;
         qint32 rounded;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {2.5001, 3},
-                 {12.5, 12}, {13.5, 14}, {2147483647.0, 2147483647}, {-2147483648.0, INT_MIN}};
+    } cases[] = {{2.5, 2},
+                 {3.5, 4},
+                 {-2.5, -2},
+                 {-3.5, -4},
+                 {0.5, 0},
+                 {1.5, 2},
+                 {2.4999, 2},
+                 {2.5001, 3},
+                 {12.5, 12},
+                 {13.5, 14},
+                 {2147483647.0, 2147483647},
+                 {-2147483648.0, INT_MIN}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_TRUE(RoundHalfEven(c.value).has_value());
@@ -122,14 +132,21 @@ TEST(SectionNumber, ReadsOnlyNamesAsTheFilesWriteThem)
         int minDigits;
         qint32 n;
     } cases[] = {
-        {"WEAPON007", "WEAPON", 3, 7},         {"weapon1000", "WEAPON", 3, 1000},
+        {"WEAPON007", "WEAPON", 3, 7},
+        {"weapon1000", "WEAPON", 3, 1000},
         {"WEAPON2147483647", "WEAPON", 3, 2147483647},
-        {"WEAPON7", "WEAPON", 3, 0},           {"WEAPON0007", "WEAPON", 3, 0},
-        {"WEAPON000", "WEAPON", 3, 0},         {"WEAPON2147483648", "WEAPON", 3, 0},
-        {"WEAPON99999999999", "WEAPON", 3, 0}, {"WEAPON 007", "WEAPON", 3, 0},
-        {"LEVEL3", "LEVEL", 1, 3},             {"LEVEL03", "LEVEL", 1, 0},
-        {"LEVEL", "LEVEL", 1, 0},              {"LEVELx", "LEVEL", 1, 0},
-        {"QUESTION_100", "QUESTION_", 3, 100}, {"HEAD", "QUESTION_", 3, 0},
+        {"WEAPON7", "WEAPON", 3, 0},
+        {"WEAPON0007", "WEAPON", 3, 0},
+        {"WEAPON000", "WEAPON", 3, 0},
+        {"WEAPON2147483648", "WEAPON", 3, 0},
+        {"WEAPON99999999999", "WEAPON", 3, 0},
+        {"WEAPON 007", "WEAPON", 3, 0},
+        {"LEVEL3", "LEVEL", 1, 3},
+        {"LEVEL03", "LEVEL", 1, 0},
+        {"LEVEL", "LEVEL", 1, 0},
+        {"LEVELx", "LEVEL", 1, 0},
+        {"QUESTION_100", "QUESTION_", 3, 100},
+        {"HEAD", "QUESTION_", 3, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

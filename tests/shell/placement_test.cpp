@@ -19,7 +19,10 @@ bool OverlapsAny(const QRect &r, const QList<QRect> &taken)
     return false;
 }
 
-std::string Text(const QPoint &p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
+std::string Text(const QPoint &p)
+{
+    return std::to_string(p.x()) + "," + std::to_string(p.y());
+}
 } // namespace
 
 TEST(FreePlace, GoesBesideItsPartnerWhereThereIsRoom)
@@ -35,17 +38,37 @@ TEST(FreePlace, GoesBesideItsPartnerWhereThereIsRoom)
         {"the first window, off the corner", {260, 372}, kScreen, {}, {}, {40, 40}},
         {"the first window on a second screen", {260, 372}, QRect(1920, 0, 1280, 1024), {}, {}, {1960, 40}},
         {"to the right of the menu", {320, 372}, kScreen, {kMenu}, kMenu, {316, 40}},
-        {"no room to the right: below", {500, 300}, kScreen, {QRect(500, 40, 500, 300)}, QRect(500, 40, 500, 300),
+        {"no room to the right: below",
+         {500, 300},
+         kScreen,
+         {QRect(500, 40, 500, 300)},
+         QRect(500, 40, 500, 300),
          {500, 356}},
-        {"no room right or below: to the left", {300, 300}, kScreen, {QRect(600, 400, 400, 360)},
-         QRect(600, 400, 400, 360), {284, 400}},
-        {"only above is left", {300, 300}, QRect(0, 0, 1000, 768), {QRect(0, 400, 1000, 368)}, QRect(0, 400, 1000, 368),
+        {"no room right or below: to the left",
+         {300, 300},
+         kScreen,
+         {QRect(600, 400, 400, 360)},
+         QRect(600, 400, 400, 360),
+         {284, 400}},
+        {"only above is left",
+         {300, 300},
+         QRect(0, 0, 1000, 768),
+         {QRect(0, 400, 1000, 368)},
+         QRect(0, 400, 1000, 368),
          {0, 84}},
         // The meter beside the menu, with the editor to come: beside the meter, not over the menu.
-        {"editor beside the meter", {616, 432}, QRect(0, 0, 1600, 900),
-         {kMenu, QRect(316, 40, 534, 424)}, QRect(316, 40, 534, 424), {866, 40}},
-        {"right of the partner taken: the next free spot nearest it", {320, 372}, kScreen,
-         {kMenu, QRect(316, 40, 560, 321)}, kMenu, {316, 377}},
+        {"editor beside the meter",
+         {616, 432},
+         QRect(0, 0, 1600, 900),
+         {kMenu, QRect(316, 40, 534, 424)},
+         QRect(316, 40, 534, 424),
+         {866, 40}},
+        {"right of the partner taken: the next free spot nearest it",
+         {320, 372},
+         kScreen,
+         {kMenu, QRect(316, 40, 560, 321)},
+         kMenu,
+         {316, 377}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +88,8 @@ TEST(FreePlace, CascadesFromThePartnerWhenNothingIsFree)
               Text(QPoint(100 + 2 * kStep, 100 + 2 * kStep)));
     // Near the screen's end the cascade stays inside it.
     const QRect low(600, 400, 400, 300);
-    EXPECT_TRUE(kScreen.contains(QRect(FreePlace({400, 300}, kScreen, {QRect(kScreen), low}, low, Crowded::Cascade, kStep), QSize(400, 300))));
+    EXPECT_TRUE(kScreen.contains(
+        QRect(FreePlace({400, 300}, kScreen, {QRect(kScreen), low}, low, Crowded::Cascade, kStep), QSize(400, 300))));
 }
 
 TEST(FreePlace, FindsAFreeSpotWheneverThereIsOne)
@@ -87,7 +111,9 @@ TEST(FreePlace, FindsAFreeSpotWheneverThereIsOne)
             for (int x = area.left(); x + size.width() <= area.right() + 1 && !searchFinds; ++x)
                 searchFinds = !OverlapsAny(QRect(QPoint(x, y), size), taken);
         const QRect partner = taken[round % count];
-        const QRect placed(FreePlace(size, area, taken, round % 2 ? partner : QRect(), round % 3 ? Crowded::Cascade : Crowded::LeastCovered, kStep), size);
+        const QRect placed(FreePlace(size, area, taken, round % 2 ? partner : QRect(),
+                                     round % 3 ? Crowded::Cascade : Crowded::LeastCovered, kStep),
+                           size);
         SCOPED_TRACE(round);
         if (searchFinds) {
             ++free;

@@ -143,12 +143,18 @@ public:
     int Truncate(int fd, off_t size) override { return Fails(Step::Truncate) ? -1 : SaveSystem::Truncate(fd, size); }
     int DataSync(int fd) override { return Fails(Step::DataSync) ? -1 : SaveSystem::DataSync(fd); }
     int FolderSync(int fd) override { return Fails(Step::FolderSync) ? -1 : SaveSystem::FolderSync(fd); }
-    int ChangeMode(int fd, mode_t mode) override { return Fails(Step::ChangeMode) ? -1 : SaveSystem::ChangeMode(fd, mode); }
+    int ChangeMode(int fd, mode_t mode) override
+    {
+        return Fails(Step::ChangeMode) ? -1 : SaveSystem::ChangeMode(fd, mode);
+    }
     int ChangeOwner(int fd, uid_t owner, gid_t group) override
     {
         return Fails(Step::ChangeOwner) ? -1 : SaveSystem::ChangeOwner(fd, owner, group);
     }
-    int Rename(const char *from, const char *to) override { return Fails(Step::Rename) ? -1 : SaveSystem::Rename(from, to); }
+    int Rename(const char *from, const char *to) override
+    {
+        return Fails(Step::Rename) ? -1 : SaveSystem::Rename(from, to);
+    }
 
 private:
     bool Fails(Step step)
@@ -279,8 +285,8 @@ TEST_F(SaveTest, OwnerAndGroupAreKept)
     };
     ASSERT_EQ(::chmod(N(dir_.path()).constData(), 0777), 0); // where the child leaves its message
     EXPECT_EQ(refusal(shared + S("/theirs.ini")), S("You have no permission to change ") + shared + S("/theirs.ini."));
-    EXPECT_EQ(refusal(shared + S("/new.ini")), S("No new file can be made in the folder ") + shared
-                                                   + S(": you have no permission to add files to it."));
+    EXPECT_EQ(refusal(shared + S("/new.ini")),
+              S("No new file can be made in the folder ") + shared + S(": you have no permission to add files to it."));
     ASSERT_EQ(::chmod(N(dir_.path()).constData(), 0755), 0);
     QFile::remove(shared + S("/theirs.ini"));
     for (const auto &c : cases) {

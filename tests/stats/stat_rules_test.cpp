@@ -1,6 +1,6 @@
-#include "support/StatsGolden.h"
 #include "shell/mdlDeclars.h"
 #include "stats/StatRules.h"
+#include "support/StatsGolden.h"
 
 #include <QStringList>
 
@@ -54,9 +54,9 @@ TEST_F(StatRulesTest, EveryCombinationFollowsFromTheBonusAlone)
     for (qint32 sex = 0; sex < 2; ++sex)
         for (qint32 race = 0; race < 7; ++race)
             for (qint32 cls = 0; cls < 10; ++cls) {
-                SCOPED_TRACE(testing::Message() << SexNames[size_t(sex)].toStdString() << ' '
-                                                << RaceNames[size_t(race)].toStdString() << ' '
-                                                << ClassNames[size_t(cls)].toStdString());
+                SCOPED_TRACE(testing::Message()
+                             << SexNames[size_t(sex)].toStdString() << ' ' << RaceNames[size_t(race)].toStdString()
+                             << ' ' << ClassNames[size_t(cls)].toStdString());
                 const StatTable t = Computed(sex, race, cls);
                 qint32 bonusSum = 0;
                 for (size_t i = 0; i < 9; ++i) {
@@ -79,8 +79,8 @@ TEST_F(StatRulesTest, EveryCombinationFollowsFromTheBonusAlone)
                 EXPECT_EQ(text.count(QStringLiteral("\r\n")), 10);
                 const QStringList lines = text.split(QStringLiteral("\r\n"));
                 ASSERT_EQ(lines.size(), 11);
-                EXPECT_EQ(lines[0], SexNames[size_t(sex)] + u' ' + RaceNames[size_t(race)] + u' '
-                                        + ClassNames[size_t(cls)]);
+                EXPECT_EQ(lines[0],
+                          SexNames[size_t(sex)] + u' ' + RaceNames[size_t(race)] + u' ' + ClassNames[size_t(cls)]);
                 EXPECT_EQ(lines[1], QStringLiteral("Stats        Min  Max  Bon"));
                 for (size_t i = 0; i < 9; ++i) {
                     const QString &line = lines[qsizetype(i) + 2];
@@ -96,9 +96,9 @@ TEST_F(StatRulesTest, EveryCombinationFollowsFromTheBonusAlone)
 TEST_F(StatRulesTest, WorkedExampleMaleHumanWarrior)
 {
     const QString expected = QString(test::kWorkedExample).replace(u'\n', QStringLiteral("\r\n"));
-    EXPECT_EQ(StatRangesText(Computed(0, 0, 0), QStringLiteral("Male"), QStringLiteral("Human"),
-                             QStringLiteral("Warrior")),
-              expected);
+    EXPECT_EQ(
+        StatRangesText(Computed(0, 0, 0), QStringLiteral("Male"), QStringLiteral("Human"), QStringLiteral("Warrior")),
+        expected);
 }
 
 TEST_F(StatRulesTest, NamedSelections)
@@ -110,9 +110,9 @@ TEST_F(StatRulesTest, NamedSelections)
         qint32 min, max, bonus;
     } cases[] = {
         {1, 1, 3, Str, 1, 14, -3}, {1, 1, 3, Con, 1, 14, -3}, {1, 1, 3, Cha, 11, 29, 2}, {1, 1, 3, Mag, 5, 25, 0},
-        {0, 2, 0, Str, 14, 31, 3}, {0, 2, 0, Con, 14, 31, 3}, {0, 2, 0, Mag, 1, 19, -2},
-        {1, 6, 6, Wis, 11, 29, 2}, {1, 6, 6, Int, 11, 29, 2}, {1, 6, 6, Mag, 11, 29, 2},
-        {1, 6, 6, Str, 1, 19, -2}, {1, 6, 6, Agi, 1, 19, -2}, {1, 6, 6, Con, 1, 19, -2},
+        {0, 2, 0, Str, 14, 31, 3}, {0, 2, 0, Con, 14, 31, 3}, {0, 2, 0, Mag, 1, 19, -2}, {1, 6, 6, Wis, 11, 29, 2},
+        {1, 6, 6, Int, 11, 29, 2}, {1, 6, 6, Mag, 11, 29, 2}, {1, 6, 6, Str, 1, 19, -2}, {1, 6, 6, Agi, 1, 19, -2},
+        {1, 6, 6, Con, 1, 19, -2},
     };
     for (const auto &c : cases) {
         const StatTable t = Computed(c.sex, c.race, c.cls);
@@ -183,7 +183,8 @@ TEST_F(StatRulesTest, PoolCaption)
     const struct {
         qint32 pool;
         const char *caption;
-    } cases[] = {{5, "+5 Still left"}, {1, "+1 Still left"}, {0, "OK"}, {-1, "-1 Below limit"}, {-27, "-27 Below limit"}};
+    } cases[] = {
+        {5, "+5 Still left"}, {1, "+1 Still left"}, {0, "OK"}, {-1, "-1 Below limit"}, {-27, "-27 Below limit"}};
     for (const auto &c : cases)
         EXPECT_EQ(PoolCaption(c.pool), QString::fromLatin1(c.caption)) << c.pool;
 }

@@ -69,7 +69,10 @@ protected:
 
     static frmStatsGenerator *Generator() { return WindowInstances::Find<frmStatsGenerator>(); }
     static frmStatsCounter *Counter() { return WindowInstances::Find<frmStatsCounter>(); }
-    static QString ResultText() { return Generator()->findChild<QPlainTextEdit *>(QStringLiteral("txtTextOut"))->toPlainText(); }
+    static QString ResultText()
+    {
+        return Generator()->findChild<QPlainTextEdit *>(QStringLiteral("txtTextOut"))->toPlainText();
+    }
     static QComboBox *List(const char *name) { return Generator()->findChild<QComboBox *>(QLatin1String(name)); }
 
     QWidget *menu = nullptr;
@@ -276,8 +279,8 @@ TEST_F(StatsWindowsTest, RandomizeChangesTheSelectionAndComputesOnce)
         sound.Clear();
         Click(Generator(), QStringLiteral("Cmnd(1)"));
         EXPECT_EQ(sound.played, QStringList{"chant.wav"});
-        const QString selection = List("cmbSex")->currentText() + u' ' + List("cmbRace")->currentText() + u' '
-                                  + List("cmbClass")->currentText();
+        const QString selection = List("cmbSex")->currentText() + u' ' + List("cmbRace")->currentText() + u' ' +
+                                  List("cmbClass")->currentText();
         EXPECT_EQ(ResultText().section(u'\n', 0, 0), selection);
         StatTable expected;
         ComputeStatLimits(expected, List("cmbSex")->currentIndex(), List("cmbRace")->currentIndex(),
@@ -338,7 +341,9 @@ TEST_F(StatsWindowsTest, ListsShowTheirHintWhenTheyDropDown)
     Open(0);
     const struct {
         const char *list, *hint;
-    } cases[] = {{"cmbSex", "Choose your sex here."}, {"cmbRace", "Choose your race here."}, {"cmbClass", "Choose your class here."}};
+    } cases[] = {{"cmbSex", "Choose your sex here."},
+                 {"cmbRace", "Choose your race here."},
+                 {"cmbClass", "Choose your class here."}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list);
         List(c.list)->showPopup();
@@ -382,10 +387,10 @@ TEST_F(StatsWindowsTest, PointerHints)
     const struct {
         SkinnedWindow *window;
         const char *control;
-    } silent[] = {{Generator(), "cmbSex"},      {Generator(), "Label1"},       {Generator(), "Label6"},
-                  {Counter(), "cmndName(0)"},   {Counter(), "cmndRange(4)"},   {Counter(), "cmndMinus(2)"},
-                  {Counter(), "cmndValue(8)"},  {Counter(), "cmndPlus(5)"},    {Counter(), "cmndToDistribute"},
-                  {Counter(), "Label6(0)"},     {Counter(), "Label6(2)"}};
+    } silent[] = {{Generator(), "cmbSex"},     {Generator(), "Label1"},     {Generator(), "Label6"},
+                  {Counter(), "cmndName(0)"},  {Counter(), "cmndRange(4)"}, {Counter(), "cmndMinus(2)"},
+                  {Counter(), "cmndValue(8)"}, {Counter(), "cmndPlus(5)"},  {Counter(), "cmndToDistribute"},
+                  {Counter(), "Label6(0)"},    {Counter(), "Label6(2)"}};
     for (const auto &s : silent) {
         SCOPED_TRACE(s.control);
         s.window->Status()->setText(QStringLiteral("kept"));
@@ -438,7 +443,8 @@ TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
         const QList<Shape *> shapes = window->findChildren<Shape *>(Qt::FindDirectChildrenOnly);
         for (const Shape *a : shapes)
             for (const Shape *b : shapes) {
-                SCOPED_TRACE(testing::Message() << a->objectName().toStdString() << ' ' << b->objectName().toStdString());
+                SCOPED_TRACE(testing::Message()
+                             << a->objectName().toStdString() << ' ' << b->objectName().toStdString());
                 const QRect ra = a->geometry(), rb = b->geometry();
                 EXPECT_TRUE(a == b || ra.contains(rb) || rb.contains(ra) || !ra.intersects(rb)) << "frames cross";
             }

@@ -1,8 +1,8 @@
 #include "support/WindowTest.h"
 
 #include "shell/MessageBox.h"
-#include "shell/WindowKinds.h"
 #include "shell/WindowInstances.h"
+#include "shell/WindowKinds.h"
 #include "shell/frmMain.h"
 
 #include <QCoreApplication>
@@ -68,8 +68,8 @@ void WindowTest::MoveOver(QWidget *control, QPoint pos)
     if (target == nullptr)
         target = window;
     const QPoint local = target->mapFrom(window, inWindow);
-    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(target, &move);
 }
 

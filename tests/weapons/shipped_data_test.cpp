@@ -72,8 +72,8 @@ TEST(ShippedData, EveryCombinationIsPlausibleAndHasDiceForItsDamage)
         for (qint32 q = 1; q <= 5; ++q)
             for (qint32 b = 1; b <= 5; ++b)
                 for (qint32 m = 1; m <= 7; ++m) {
-                    const ComposedWeapon c = ComposeWeapon(t.Weapons.Entry(n), t.Quality.Entry(q), t.Buc.Entry(b),
-                                                           t.Metal.Entry(m));
+                    const ComposedWeapon c =
+                        ComposeWeapon(t.Weapons.Entry(n), t.Quality.Entry(q), t.Buc.Entry(b), t.Metal.Entry(m));
                     SCOPED_TRACE(testing::Message() << n << " " << q << " " << b << " " << m);
                     ASSERT_FALSE(RangeToDice(c.MinDamage, c.MaxDamage).isEmpty()) << c.MinDamage << "-" << c.MaxDamage;
                     ASSERT_FALSE(RangeToDice(c.MinDamageFatigue, c.MaxDamageFatigue).isEmpty());

@@ -47,22 +47,21 @@ TEST_F(DescribeWeaponTest, AllFifteenLines)
     metal.Price = 150;
     metal.Speed = -1;
     tables.Metal.Set(1, metal);
-    EXPECT_EQ(DescribeWeapon(SampleAxe(), tables),
-              QStringLiteral("Blessed Fine Steel Battle Axe\r\n"
-                             "Damage: 1D6+2\r\n"
-                             "Damage Fatigue: 2\r\n"
-                             "Attack Bonus: +4\r\n"
-                             "Critical Chance: 7\r\n"
-                             "Damage Type: Slashing\r\n"
-                             "Speed: 3\r\n"
-                             "Defence Bonus: -2\r\n"
-                             "Durability: 30 of 37.5\r\n"
-                             "Weight: 12.54\r\n"
-                             "Required Strength: 12\r\n"
-                             "Required Dexterity: 9\r\n"
-                             "Required Level: 3\r\n"
-                             "2-Handed\r\n"
-                             "Shop price: 180"));
+    EXPECT_EQ(DescribeWeapon(SampleAxe(), tables), QStringLiteral("Blessed Fine Steel Battle Axe\r\n"
+                                                                  "Damage: 1D6+2\r\n"
+                                                                  "Damage Fatigue: 2\r\n"
+                                                                  "Attack Bonus: +4\r\n"
+                                                                  "Critical Chance: 7\r\n"
+                                                                  "Damage Type: Slashing\r\n"
+                                                                  "Speed: 3\r\n"
+                                                                  "Defence Bonus: -2\r\n"
+                                                                  "Durability: 30 of 37.5\r\n"
+                                                                  "Weight: 12.54\r\n"
+                                                                  "Required Strength: 12\r\n"
+                                                                  "Required Dexterity: 9\r\n"
+                                                                  "Required Level: 3\r\n"
+                                                                  "2-Handed\r\n"
+                                                                  "Shop price: 180"));
 }
 
 TEST_F(DescribeWeaponTest, BonusLinesFollowTheBaseWeapon)
@@ -122,7 +121,8 @@ TEST_F(DescribeWeaponTest, RequirementLines)
         EXPECT_EQ(Line(w, QStringLiteral("Required Strength: ")).isNull(), c.str <= 0);
         EXPECT_EQ(Line(w, QStringLiteral("Required Dexterity: ")).isNull(), c.dex <= 0);
         if (c.str > 0) {
-            EXPECT_EQ(Line(w, QStringLiteral("Required Strength: ")), QStringLiteral("Required Strength: %1").arg(c.str));
+            EXPECT_EQ(Line(w, QStringLiteral("Required Strength: ")),
+                      QStringLiteral("Required Strength: %1").arg(c.str));
         }
     }
 }
@@ -132,8 +132,8 @@ TEST(DamageTypeName, NamesTheThreeCodesAndUniversalForTheRest)
     const struct {
         qint32 code;
         const char *name;
-    } cases[] = {{0, "Piercing"}, {1, "Slashing"}, {2, "Blunt"}, {3, "Universal"}, {-1, "Universal"},
-                 {INT_MIN, "Universal"}, {INT_MAX, "Universal"}};
+    } cases[] = {{0, "Piercing"},   {1, "Slashing"},        {2, "Blunt"},          {3, "Universal"},
+                 {-1, "Universal"}, {INT_MIN, "Universal"}, {INT_MAX, "Universal"}};
     for (const auto &c : cases)
         EXPECT_EQ(DamageTypeName(c.code), QLatin1String(c.name)) << c.code;
 }
@@ -191,7 +191,8 @@ TEST_F(DescribeWeaponTest, FractionsFollowTheUsersDecimalSeparator)
     tables.Quality.Set(1, q);
     tables.Buc.Set(1, b);
     EXPECT_EQ(Line(SampleAxe(), QStringLiteral("Weight: ")), QStringLiteral("Weight: 12,54"));
-    EXPECT_EQ(Line(SampleAxe(), QStringLiteral("Shop price: ")), QStringLiteral("Shop price: 12001,2")) << "no grouping";
+    EXPECT_EQ(Line(SampleAxe(), QStringLiteral("Shop price: ")), QStringLiteral("Shop price: 12001,2"))
+        << "no grouping";
 
     // Digits and the minus sign stay plain in every locale, as on the whole-number lines.
     WeaponRecord light = SampleAxe();

@@ -1,7 +1,7 @@
 #include "WeaponTestData.h"
 
-#include "shell/modIni.h"
 #include "shell/mdlDeclars.h"
+#include "shell/modIni.h"
 #include "weapons/WeaponDescription.h"
 #include "weapons/WeaponGeneration.h"
 
@@ -33,15 +33,18 @@ QByteArray Named(const QByteArray &section)
 TEST(LoadWeapons, EveryKeyReachesItsField)
 {
     WeaponFolder folder;
-    folder.Write("weapon.ini", Head("1") + Section("WEAPON001",
-        "Name=Old Sword\r\nMinDamage=1\r\nMaxDamage=2\r\nMinDamageFatigue=3\r\nMaxDamageFatigue=4\r\n"
-        "AttackBonus=-5\r\nDefence=6\r\nCriticalBonus=7\r\nDamageType=8\r\nSpeed=9\r\nWeight=10\r\n"
-        "Metal=11\r\nQuality=12\r\nBUC=13\r\nMaxDurability=14\r\nCurDurability=15\r\nReqStr=16\r\n"
-        "ReqDex=17\r\nReqLev=18\r\nHands=19\r\nBasePrice=20\r\n"));
+    folder.Write(
+        "weapon.ini",
+        Head("1") +
+            Section("WEAPON001",
+                    "Name=Old Sword\r\nMinDamage=1\r\nMaxDamage=2\r\nMinDamageFatigue=3\r\nMaxDamageFatigue=4\r\n"
+                    "AttackBonus=-5\r\nDefence=6\r\nCriticalBonus=7\r\nDamageType=8\r\nSpeed=9\r\nWeight=10\r\n"
+                    "Metal=11\r\nQuality=12\r\nBUC=13\r\nMaxDurability=14\r\nCurDurability=15\r\nReqStr=16\r\n"
+                    "ReqDex=17\r\nReqLev=18\r\nHands=19\r\nBasePrice=20\r\n"));
     const WeaponTable table = LoadWeapons(folder.Path());
     ASSERT_EQ(table.Count(), 1);
-    const WeaponRecord expected{1, 2, 3, 4, -5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                QStringLiteral("Old Sword"), 16, 17, 18, 19, 20};
+    const WeaponRecord expected{1,  2,  3,  4,  -5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, QStringLiteral("Old Sword"),
+                                16, 17, 18, 19, 20};
     EXPECT_EQ(table.Entry(1), expected);
 }
 
@@ -66,13 +69,13 @@ TEST(LoadWeapons, ReadsTheSectionsOneToItemsWithThreeDigitsAtLeast)
 {
     const struct {
         const char *items;
-        qint32 n;          // a weapon number...
+        qint32 n;            // a weapon number...
         const char *section; // ...and the one section the file has
         bool read;
     } cases[] = {
-        {"12", 1, "WEAPON001", true},     {"12", 12, "WEAPON012", true},  {"12", 13, "WEAPON013", false},
-        {"12", 1, "WEAPON1", false},      {"12", 1, "WEAPON01", false},   {"1000", 1000, "WEAPON1000", true},
-        {"1000", 1001, "WEAPON1001", false}, {"5000", 4321, "WEAPON4321", true}, {"5000", 4321, "weapon4321", true},
+        {"12", 1, "WEAPON001", true},         {"12", 12, "WEAPON012", true},       {"12", 13, "WEAPON013", false},
+        {"12", 1, "WEAPON1", false},          {"12", 1, "WEAPON01", false},        {"1000", 1000, "WEAPON1000", true},
+        {"1000", 1001, "WEAPON1001", false},  {"5000", 4321, "WEAPON4321", true},  {"5000", 4321, "weapon4321", true},
         {"5000", 4321, "WEAPON04321", false}, {"5000", 5001, "WEAPON5001", false},
     };
     for (const auto &c : cases) {
@@ -89,8 +92,8 @@ TEST(LoadWeapons, ReadsTheSectionsOneToItemsWithThreeDigitsAtLeast)
 TEST(LoadWeapons, HugeItemsLoadOnlyTheSectionsThatExist)
 {
     WeaponFolder folder;
-    folder.Write("weapon.ini", Head("2147483647") + Named("WEAPON001") + Named("WEAPON999")
-                                   + Named("WEAPON123456") + Named("WEAPON2147483647") + Named("WEAPON2147483648"));
+    folder.Write("weapon.ini", Head("2147483647") + Named("WEAPON001") + Named("WEAPON999") + Named("WEAPON123456") +
+                                   Named("WEAPON2147483647") + Named("WEAPON2147483648"));
     const WeaponTable table = LoadWeapons(folder.Path());
     EXPECT_EQ(table.Count(), 2147483647);
     EXPECT_EQ(table.StoredCount(), 4);
@@ -110,9 +113,10 @@ TEST(LoadWeapons, AFileReplacedDuringALoadGivesOneVersion)
     WeaponTable during;
     {
         const IniReadSession load; // the load step, already past its first read
-        ASSERT_EQ(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), WeaponFileName(folder.Path())), QStringLiteral("2"));
-        folder.Write("weapon.ini", Head("3") + Section("WEAPON001", "Name=new\r\n") + Section("WEAPON002", "Name=new\r\n")
-                                       + Section("WEAPON003", "Name=new\r\n"));
+        ASSERT_EQ(ReadIni(QStringLiteral("HEAD"), QStringLiteral("items"), WeaponFileName(folder.Path())),
+                  QStringLiteral("2"));
+        folder.Write("weapon.ini", Head("3") + Section("WEAPON001", "Name=new\r\n") +
+                                       Section("WEAPON002", "Name=new\r\n") + Section("WEAPON003", "Name=new\r\n"));
         during = LoadWeapons(folder.Path());
     }
     EXPECT_EQ(during.Count(), 2);
@@ -201,10 +205,11 @@ TEST(LoadModifierTables, ReadsLevelOneToTheFixedSizeOfEachFile)
 TEST(LoadModifierTables, EveryKeyReachesItsField)
 {
     WeaponFolder folder;
-    folder.Write("buc.ini", Section("LEVEL2",
-        "Name=Blessed\r\nMinDamage=1\r\nMaxDamage=2\r\nMinDamageFatigue=3\r\nMaxDamageFatigue=4\r\n"
-        "AttackBonus=5\r\nDefence=6\r\nCriticalBonus=-7\r\nMaxDurability=8\r\nReqLev=9\r\nPrice=10\r\n"
-        "Weight=11\r\nSpeed=12\r\n"));
+    folder.Write("buc.ini",
+                 Section("LEVEL2",
+                         "Name=Blessed\r\nMinDamage=1\r\nMaxDamage=2\r\nMinDamageFatigue=3\r\nMaxDamageFatigue=4\r\n"
+                         "AttackBonus=5\r\nDefence=6\r\nCriticalBonus=-7\r\nMaxDurability=8\r\nReqLev=9\r\nPrice=10\r\n"
+                         "Weight=11\r\nSpeed=12\r\n"));
     WeaponTables tables;
     LoadModifierTables(folder.Path(), tables);
     const ModifierRecord expected{QStringLiteral("Blessed"), 1, 2, 3, 4, 5, 6, -7, 8, 9, 10, 11, 12};
