@@ -635,8 +635,8 @@ const std::vector<Command> &Commands()
         {QStringLiteral("check"),
          QStringLiteral("PATH..."),
          QStringLiteral("Checks question files and weapon data folders and lists every problem with file, section and "
-                        "key, and notes on what the program reads other than it may seem. Exits with 1 when it found "
-                        "a problem, 0 when there are none."),
+                        "key, and notes on what the program reads other than it may seem: the first 1,000 of a file, "
+                        "then how many more there are. Exits with 1 when it found a problem, 0 when there are none."),
          QStringLiteral("Finds problems in data files"),
          {{QStringLiteral("PATH"), QStringLiteral("A question file, a weapon data folder, or one of its four files."),
            QStringLiteral("PATH...")}},
