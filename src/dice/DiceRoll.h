@@ -30,6 +30,9 @@ qint32 LowestTotal(const DiceRoll &roll);
 qint32 HighestTotal(const DiceRoll &roll);
 qint32 DoubledAverage(const DiceRoll &roll);
 
+// The dice as the roller's first line writes them: "3D6", "3D6 +2", "2D4 -3".
+QString DiceRollNotation(const DiceRoll &roll);
+
 // One uniform draw over every total of the dice alone, n to n * s: a single number, not a sum
 // of separate dice.
 qint32 DrawDice(const DiceRoll &roll);
