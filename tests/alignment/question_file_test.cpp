@@ -258,3 +258,20 @@ TEST_F(QuestionFileTest, DefaultQuestionnaireIsCopiedOnlyWhenTheUserHasNone)
     EXPECT_FALSE(
         InstallDefaultQuestionFile(Path(QStringLiteral("absent.ini")), dir.filePath(QStringLiteral("x/q.ini"))));
 }
+
+TEST_F(QuestionFileTest, AFileIsFreeToReplaceOnlyAsTheEditorKnowsIt)
+{
+    using Replace = KnownQuestionFile::Replace;
+    KnownQuestionFile known;
+    EXPECT_EQ(known.Check(Path()), Replace::Free) << "no file there";
+    WriteText(Path(), FileOf(QStringLiteral("1"), 1));
+    EXPECT_EQ(known.Check(Path()), Replace::Unknown);
+    known.Remember(Path());
+    EXPECT_EQ(known.Check(Path()), Replace::Free);
+    EXPECT_EQ(known.Check(Path(QStringLiteral("other.ini"))), Replace::Free);
+    WriteText(Path(QStringLiteral("other.ini")), FileOf(QStringLiteral("1"), 1));
+    EXPECT_EQ(known.Check(Path(QStringLiteral("other.ini"))), Replace::Unknown) << "the same content elsewhere";
+    // Changed behind the editor's back, even to a file of the same size.
+    WriteText(Path(), FileOf(QStringLiteral("2"), 1));
+    EXPECT_EQ(known.Check(Path()), Replace::Changed);
+}
