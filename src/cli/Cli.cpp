@@ -510,7 +510,7 @@ int Align(Context &c)
         walk.Next();
     }
     const AlignmentScores &scores = walk.Scores();
-    c.out << QStringLiteral("Result : ") << AlignmentName(scores) << '\n'
+    c.out << AlignmentResultText(scores) << '\n'
           << QStringLiteral("Good: %1\nEvil: %2\nLaw: %3\nChaos: %4")
                  .arg(scores.Good)
                  .arg(scores.Evil)
