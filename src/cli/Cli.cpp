@@ -426,6 +426,13 @@ void PrintQuestion(const Context &c, const QuestionnaireWalk &walk)
     c.Print(text);
 }
 
+// An answer as typed: "1" to "4", blanks around it aside; 0 for anything else.
+int AnswerNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.size() == 1 && t[0] >= u'1' && t[0] <= u'4' ? t[0].unicode() - u'0' : 0;
+}
+
 // The longest answer line read; a longer one (or an endless one, as from /dev/zero) ends the run.
 constexpr qint64 kLongestAnswerLine = 1000;
 
@@ -441,9 +448,8 @@ int AskAnswer(const Context &c)
             return 0;
         if (line.size() > kLongestAnswerLine)
             return -1;
-        const QString t = line.trimmed();
-        if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'4')
-            return t[0].unicode() - u'0';
+        if (const int answer = AnswerNumber(line))
+            return answer;
         c.out << QStringLiteral("Please answer 1, 2, 3 or 4.") << '\n';
     }
 }
@@ -457,11 +463,11 @@ int Align(Context &c)
     const bool given = c.parser.isSet(QStringLiteral("answers"));
     if (given) {
         for (const QString &a : c.parser.value(QStringLiteral("answers")).split(u',')) {
-            const QString t = a.trimmed();
-            if (t.size() != 1 || t[0] < u'1' || t[0] > u'4')
+            const int answer = AnswerNumber(a);
+            if (answer == 0)
                 return c.Usage(
                     QStringLiteral("--answers expects numbers 1 to 4 separated by commas, got \"%1\"").arg(a));
-            answers << t[0].unicode() - u'0';
+            answers << answer;
         }
     }
     const QString path = MapProfilePath(file);
