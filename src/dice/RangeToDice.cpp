@@ -43,7 +43,12 @@ QString RangeToDice(qint32 low, qint32 high)
     const auto dice = FindDiceNotation(low, high);
     if (!dice)
         return {};
-    return QString::number(dice->n) + u'D' + QString::number(dice->s) + SignedText(dice->b);
+    return DiceNotationText(*dice);
+}
+
+QString DiceNotationText(const DiceNotation &dice)
+{
+    return QString::number(dice.n) + u'D' + QString::number(dice.s) + SignedText(dice.b);
 }
 
 } // namespace tamberlyn

@@ -24,6 +24,9 @@ inline constexpr qint32 kDieSizes[] = {100, 20, 12, 10, 8, 6, 4, 3, 2};
 // dice alone, n * s, may not.
 std::optional<DiceNotation> FindDiceNotation(qint32 low, qint32 high);
 
+// "1D6+2", "2D6": the notation of dice found for a range.
+QString DiceNotationText(const DiceNotation &dice);
+
 // Dice notation for a range, as the weapon description writes it: "1D6+2", "2D6", the value
 // alone when low == high, and the empty text when there is no notation.
 QString RangeToDice(qint32 low, qint32 high);
