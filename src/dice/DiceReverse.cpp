@@ -27,7 +27,7 @@ QString FindDiceText(qint32 lowest, qint32 highest)
     // Without a bonus a blank stands in its place ("1D100  Chk: 1 - 100"). The dice alone may pass
     // 32 bits (21474837D100-53 reaches 2147483647), so the check is worked out wider.
     const QString notation = DiceNotationText(*dice) + (dice->b == 0 ? QStringLiteral(" ") : QString());
-    return notation + QStringLiteral(" Chk: ") + QString::number(dice->n + dice->b) + QStringLiteral(" - ") +
+    return notation + kCheckLabel + QString::number(dice->n + dice->b) + QStringLiteral(" - ") +
            QString::number(qint64(dice->n) * dice->s + dice->b);
 }
 

@@ -58,10 +58,9 @@ QString DiceRollText(const DiceRoll &roll, qint32 draw)
         average = (doubledAverage < 0 ? QStringLiteral("-") : QString()) +
                   QString::number(std::abs(doubledAverage) / 2) + QLocale().decimalPoint() + u'5';
     }
-    return QStringLiteral("Dice:    ") + DiceRollNotation(roll) + crlf + QStringLiteral("Range:   ") +
+    return kDiceLabel + DiceRollNotation(roll) + crlf + QStringLiteral("Range:   ") +
            QString::number(LowestTotal(roll)) + QStringLiteral(" to ") + QString::number(HighestTotal(roll)) + crlf +
-           QStringLiteral("Average: ") + average + crlf + crlf + QStringLiteral("Result of roll: ") +
-           QString::number(draw + roll.b);
+           QStringLiteral("Average: ") + average + crlf + crlf + kResultLabel + QString::number(draw + roll.b);
 }
 
 } // namespace tamberlyn

@@ -37,6 +37,10 @@ QString DiceRollNotation(const DiceRoll &roll);
 // of separate dice.
 qint32 DrawDice(const DiceRoll &roll);
 
+// The labels of the roller's first and last lines, which the result's tooltip reads back.
+inline const QString kDiceLabel = QStringLiteral("Dice:    ");
+inline const QString kResultLabel = QStringLiteral("Result of roll: ");
+
 // The five lines the roller shows, joined by CR LF, nothing after the last one: "Dice:    1D6 +1",
 // "Range:   2 to 7", "Average: 4.5" (the user's decimal separator), an empty line, and
 // "Result of roll: " with draw + b.
