@@ -373,6 +373,13 @@ QJsonObject WeaponJson(const WeaponRecord &w, const WeaponTables &tables)
             {QStringLiteral("price"), Shown(c.Price)}};
 }
 
+// "weapon.ini, quality.ini, buc.ini and metal.ini", for the help and the usage errors.
+QString WeaponDataFiles()
+{
+    return QStringLiteral("%1, %2, %3 and %4")
+        .arg(weaponFile::kWeaponFile, weaponFile::kQualityFile, weaponFile::kBucFile, weaponFile::kMetalFile);
+}
+
 int Weapon(Context &c)
 {
     if (!c.positional.isEmpty())
@@ -387,9 +394,8 @@ int Weapon(Context &c)
     const QString folder =
         c.parser.isSet(QStringLiteral("data")) ? c.parser.value(QStringLiteral("data")) : ProgramFolder();
     if (!QFileInfo(folder).isDir())
-        return c.Usage(QStringLiteral("--data expects a folder holding weapon.ini, quality.ini, buc.ini and metal.ini; "
-                                      "\"%1\" is none")
-                           .arg(QDir::toNativeSeparators(folder)));
+        return c.Usage(QStringLiteral("--data expects a folder holding %1; \"%2\" is none")
+                           .arg(WeaponDataFiles(), QDir::toNativeSeparators(folder)));
     if (!SeedRandom(c))
         return c.Usage(kBadSeed);
     const WeaponTables tables = LoadWeaponTables(folder);
@@ -621,8 +627,7 @@ const std::vector<Command> &Commands()
          {{QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
            QStringLiteral("N")},
           {QStringLiteral("data"),
-           QStringLiteral("The folder with weapon.ini, quality.ini, buc.ini and metal.ini "
-                          "(default: the program's folder)."),
+           QStringLiteral("The folder with %1 (default: the program's folder).").arg(WeaponDataFiles()),
            QStringLiteral("DIR")},
           kSeed,
           kJson},
