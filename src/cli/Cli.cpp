@@ -477,7 +477,8 @@ int Align(Context &c)
         }
     }
     const QString path = MapProfilePath(file);
-    if (!QFileInfo(path).isFile())
+    // Anything else that is there (a folder, a pipe) is named by what it is, below.
+    if (!QFileInfo(path).exists())
         return c.Fail(QStringLiteral("no question file \"%1\"").arg(QDir::toNativeSeparators(path)));
     if (const QString problem = IniFileProblem(file); !problem.isEmpty())
         return c.Fail(QStringLiteral("\"%1\" %2").arg(QDir::toNativeSeparators(path), problem));
@@ -646,8 +647,8 @@ const std::vector<Command> &Commands()
         {QStringLiteral("check"),
          QStringLiteral("PATH..."),
          QStringLiteral("Checks question files and weapon data folders and lists every problem with file, section and "
-                        "key, and notes on what the program reads other than it may seem. Exits with 1 when it found "
-                        "a problem, 0 when there are none."),
+                        "key, and notes on what the program reads other than it may seem: the first 1,000 of a file, "
+                        "then how many more there are. Exits with 1 when it found a problem, 0 when there are none."),
          QStringLiteral("Finds problems in data files"),
          {{QStringLiteral("PATH"), QStringLiteral("A question file, a weapon data folder, or one of its four files."),
            QStringLiteral("PATH...")}},
@@ -718,13 +719,18 @@ QStringList HideNegativeNumbers(const QStringList &args, const QList<QCommandLin
     return result;
 }
 
-// The parser's complaint in this program's words: unknown options named as typed, the rest
-// without its capital and full stop, values in double quotes.
-QString ParseError(const QCommandLineParser &parser)
+// The parser's complaint in this program's words: unknown options named as typed ("-jsn" and
+// "--jsn" are the same option to the parser), the rest without its capital and full stop, values
+// in double quotes.
+QString ParseError(const QCommandLineParser &parser, const QStringList &args)
 {
     QStringList unknown;
-    for (const QString &name : parser.unknownOptionNames())
-        unknown << QStringLiteral("\"%1%2\"").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    for (const QString &name : parser.unknownOptionNames()) {
+        const bool single = name.size() == 1 || std::any_of(args.begin(), args.end(), [&](const QString &a) {
+                                return a == u'-' + name || a.startsWith(u'-' + name + u'=');
+                            });
+        unknown << QStringLiteral("\"%1%2\"").arg(single ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
     if (!unknown.isEmpty())
         return (unknown.size() == 1 ? QStringLiteral("unknown option %1") : QStringLiteral("unknown options %1"))
             .arg(unknown.join(QStringLiteral(", ")));
@@ -755,7 +761,7 @@ int RunCommand(const Command &cmd, const QStringList &rest, QTextStream &out, QT
         args = HideNegativeNumbers(args, cmd.options, hidden);
     Context c{out, err, in, parser, cmd.name, {}, usage};
     if (!parser.parse(args))
-        return c.Usage(ParseError(parser));
+        return c.Usage(ParseError(parser, args));
     if (parser.isSet(help)) {
         // The parser's own usage line names the program as started; ours names the command.
         QString text = parser.helpText();

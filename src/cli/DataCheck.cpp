@@ -10,12 +10,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
+#include <vector>
 
 namespace tamberlyn {
 
@@ -23,7 +22,8 @@ namespace {
 // Missing weapon sections listed one by one before the rest are summed up.
 constexpr int kListedMissing = 10;
 
-// One file being checked: its parsed text and the problems found so far.
+// One file being checked: its parsed text and the problems found so far, the first
+// kListedProblems of them listed and the rest counted.
 class FileCheck {
 public:
     FileCheck(QString file, QList<DataProblem> &problems) : file_(std::move(file)), problems_(problems)
@@ -32,26 +32,27 @@ public:
         const QString problem = IniFileProblem(file_);
         if (problem.isEmpty())
             ini_ = ReadIniFile(file_);
-        if (!ini_) {
+        if (!ini_)
             Report({}, {}, problem.isEmpty() ? QStringLiteral("cannot be read") : problem);
-            return;
-        }
-        for (qsizetype i = 0; i < ini_->SectionCount(); ++i)
-            sections_.insert(ini_->SectionName(i).toCaseFolded());
     }
+    ~FileCheck()
+    {
+        if (unlisted_ > 0)
+            problems_.append(
+                {file_, {}, {}, QStringLiteral("%1 more problems in this file are not listed").arg(unlisted_)});
+    }
+    FileCheck(const FileCheck &) = delete;
+    FileCheck &operator=(const FileCheck &) = delete;
 
     bool Readable() const { return ini_ != nullptr; }
-    const QSet<QString> &Sections() const { return sections_; }
-    bool HasSection(const QString &section) const { return sections_.contains(section.toCaseFolded()); }
+    const IniFile &File() const { return *ini_; }
+    bool HasSection(const QString &section) const { return ini_->SectionNumber(section).has_value(); }
 
     void Report(const QString &section, const QString &key, const QString &message)
     {
-        problems_.append({file_, section, key, message});
+        Add(section, key, message, false);
     }
-    void Note(const QString &section, const QString &key, const QString &message)
-    {
-        problems_.append({file_, section, key, message, true});
-    }
+    void Note(const QString &section, const QString &key, const QString &message) { Add(section, key, message, true); }
 
     // A section's presence, reported when it is missing.
     bool NeedSection(const QString &section)
@@ -99,20 +100,39 @@ public:
     }
 
 private:
+    void Add(const QString &section, const QString &key, const QString &message, bool note)
+    {
+        if (listed_ < kListedProblems) {
+            problems_.append({file_, section, key, message, note});
+            ++listed_;
+        } else {
+            ++unlisted_;
+        }
+    }
+
     QString file_;
     QList<DataProblem> &problems_;
     std::shared_ptr<const IniFile> ini_;
-    QSet<QString> sections_;
+    qsizetype listed_ = 0;
+    qint64 unlisted_ = 0;
 };
 
-// The numbers n for which the file holds the section numberOf reads as n.
-std::set<qint32> NumberedSections(const FileCheck &check, qint32 (*numberOf)(QStringView))
+// The numbers n, in order, for which the file holds the section numberOf reads as n.
+std::vector<qint32> NumberedSections(const FileCheck &check, qint32 (*numberOf)(QStringView))
 {
-    std::set<qint32> numbers;
-    for (const QString &name : check.Sections())
-        if (const qint32 n = numberOf(name))
-            numbers.insert(n);
+    std::vector<qint32> numbers;
+    const IniFile &file = check.File();
+    for (qsizetype i = 0; i < file.SectionCount(); ++i)
+        if (const qint32 n = numberOf(file.SectionName(i)))
+            numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
+}
+
+bool Holds(const std::vector<qint32> &numbers, qint32 n)
+{
+    return std::binary_search(numbers.begin(), numbers.end(), n);
 }
 
 enum class Beyond { Problem, Note };
@@ -120,7 +140,7 @@ enum class Beyond { Problem, Note };
 // "items" of HEAD against the numbered sections present; the count, when it is a number. More
 // sections than "items" are a note where the format's writer leaves them behind.
 std::optional<qint32> CheckItems(FileCheck &check, const QString &head, const QString &items,
-                                 const std::set<qint32> &present, const QString &what, Beyond beyond)
+                                 const std::vector<qint32> &present, const QString &what, Beyond beyond)
 {
     if (!check.NeedSection(head))
         return std::nullopt;
@@ -144,7 +164,7 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
     if (!check.Readable())
         return;
     const auto section = WeaponSection;
-    const std::set<qint32> present = NumberedSections(check, WeaponNumberOf);
+    const std::vector<qint32> present = NumberedSections(check, WeaponNumberOf);
     const auto count =
         CheckItems(check, weaponFile::kHead, weaponFile::kItems, present, QStringLiteral("weapon"), Beyond::Problem);
     if (!count)
@@ -158,7 +178,7 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
     const qint64 missing = qint64(std::max(*count, 0)) - inRange;
     qint64 listed = 0;
     for (qint32 n = 1; n <= *count && listed < std::min<qint64>(missing, kListedMissing); ++n) {
-        if (!present.contains(n)) {
+        if (!Holds(present, n)) {
             check.Report(section(n), {}, QStringLiteral("missing section"));
             ++listed;
         }
@@ -237,7 +257,7 @@ QList<DataProblem> CheckQuestionFile(const QString &file)
         return problems;
     const QString &head = questionFile::kHead;
     const QString &items = questionFile::kItems;
-    const std::set<qint32> present = NumberedSections(check, QuestionNumberOf);
+    const std::vector<qint32> present = NumberedSections(check, QuestionNumberOf);
     const auto count = CheckItems(check, head, items, present, QStringLiteral("question"), Beyond::Note);
     if (!count)
         return problems;
@@ -281,10 +301,16 @@ QList<DataProblem> CheckDataPath(const QString &path)
 
     QList<DataProblem> problems;
     const QString name = info.fileName().toLower();
+    // Section by section, without a list of them: a file may hold millions.
+    const std::shared_ptr<const IniFile> ini = IniFileProblem(path).isEmpty() ? ReadIniFile(path) : nullptr;
+    const auto anySection = [&](const auto &test) {
+        for (qsizetype i = 0; ini && i < ini->SectionCount(); ++i)
+            if (test(ini->SectionName(i)))
+                return true;
+        return false;
+    };
     const auto sectionsStartingWith = [&](const QString &prefix) {
-        const QStringList names = IniSectionNames(path);
-        return std::any_of(names.begin(), names.end(),
-                           [&](const QString &s) { return s.startsWith(prefix, Qt::CaseInsensitive); });
+        return anySection([&](const QString &s) { return s.startsWith(prefix, Qt::CaseInsensitive); });
     };
     if (name == weaponFile::kWeaponFile) {
         CheckWeapons(path, problems);
@@ -296,8 +322,7 @@ QList<DataProblem> CheckDataPath(const QString &path)
         CheckWeapons(path, problems);
     } else if (!sectionsStartingWith(questionFile::kSectionPrefix) && sectionsStartingWith(weaponFile::kLevelPrefix)) {
         // Only the metals go beyond five levels.
-        const QStringList names = IniSectionNames(path);
-        const bool metals = std::any_of(names.begin(), names.end(), [](const QString &s) {
+        const bool metals = anySection([](const QString &s) {
             const qint32 level = LevelNumberOf(s);
             return level > QualityTable::kSize && level <= MetalTable::kSize;
         });

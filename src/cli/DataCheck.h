@@ -16,6 +16,11 @@ struct DataProblem {
     bool note = false;
 };
 
+// The most problems listed for one file; the rest are counted in one last line ("1200 more
+// problems in this file are not listed"), so that checking any file takes little memory and
+// prints what a user reads.
+inline constexpr qsizetype kListedProblems = 1000;
+
 // "file: [SECTION] key: message", the parts that are known, "note: " before a note's message.
 // Values from the file stand in the message with their control characters escaped.
 QString ProblemLine(const DataProblem &problem);

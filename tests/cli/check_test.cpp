@@ -1,5 +1,8 @@
 #include "CliRun.h"
 
+#include "cli/DataCheck.h"
+#include "weapons/WeaponTables.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -271,6 +274,28 @@ TEST_F(CheckTest, EachWeaponFaultIsNamedWithSectionAndKey)
         // One file alone says the same.
         EXPECT_EQ(Lines(RunCliWith({"check", folder + u'/' + QLatin1String(f.file)}).out), expected);
     }
+}
+
+// A file with faults in every section (a list of a million weapons without their numbers) lists
+// the first ones and counts the rest, so that a check of any file stays small.
+TEST_F(CheckTest, AFileWithVeryManyProblemsListsTheFirstAndCountsTheRest)
+{
+    constexpr int kWeapons = 200;
+    QByteArray bytes = "[HEAD]\r\nitems=" + QByteArray::number(kWeapons) + "\r\n";
+    for (int n = 1; n <= kWeapons; ++n)
+        bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Sword\r\n";
+    const QString file = dir.path() + "/weapon.ini";
+    WriteBytes(file, bytes);
+    const qsizetype problems = kWeapons * WeaponNumberKeys().size();
+    ASSERT_GT(problems, kListedProblems);
+
+    const CliResult r = RunCliWith({"check", file});
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), kListedProblems + 1);
+    EXPECT_EQ(lines.first(), file + ": [WEAPON001] MinDamage: missing key");
+    EXPECT_EQ(lines.last(),
+              file + QStringLiteral(": %1 more problems in this file are not listed").arg(problems - kListedProblems));
 }
 
 TEST_F(CheckTest, AnUnlistedDamageTypeIsAProblem)

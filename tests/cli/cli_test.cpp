@@ -348,6 +348,7 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
         {{"roll", "1d6", "--seed", "-1"}, "--seed expects a whole number"},
         {{"roll", "--bogus", "1d6"}, "tamberlyn-cli roll: unknown option \"--bogus\"\n"},
         {{"roll", "1d6", "-x", "--jsn"}, "tamberlyn-cli roll: unknown options \"-x\", \"--jsn\"\n"},
+        {{"roll", "-jsn", "1d6"}, "tamberlyn-cli roll: unknown option \"-jsn\"\n"},
         {{"roll", "1d6", "--seed"}, "tamberlyn-cli roll: missing value after \"--seed\"\n"},
         {{"roll", "3d6", "extra"}, "tamberlyn-cli roll: unexpected argument \"extra\" after the dice \"3d6\"\n"},
         {{"roll", "3D8", "-3", "4"}, "unexpected argument \"4\" after the dice \"3D8 -3\""},
@@ -511,6 +512,11 @@ TEST(CliProgram, DevicesPipesAndEndlessLinesAreRefused)
         const auto [code, out, err] = run({"check", path}, QProcess::nullDevice());
         EXPECT_EQ(code, 1);
         EXPECT_EQ(out, path + QStringLiteral(": is a device or a pipe, not a data file\n"));
+    }
+    {
+        const auto [code, out, err] = run({"align", pipe}, QProcess::nullDevice());
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(err.contains(QStringLiteral("is a device or a pipe, not a data file"))) << err.toStdString();
     }
     const auto [code, out, err] = run({"align", Fixture("three-questions.ini")}, QStringLiteral("/dev/zero"));
     EXPECT_EQ(code, 1);
