@@ -37,7 +37,9 @@ QByteArray FileDigest(const QString &path)
 }
 } // namespace
 
-frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window)
+// A framed window, but on top as the meter it belongs to is: beneath the tool windows it would
+// open out of reach wherever they leave it no room.
+frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Question Editor (ini version 1.0a )"));
     setWindowIcon(ProgramIcon());
