@@ -1,8 +1,8 @@
 #include "dice/DiceChart.h"
 
 #include "dice/DiceDistribution.h"
+#include "shell/NumericText.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace {
 // Digits stay plain, only the decimal separator is the user's, as on the roller's "Average:".
 QString WithDecimalPoint(QString number)
 {
-    return number.replace(u'.', QLocale().decimalPoint());
+    return number.replace(u'.', DecimalPoint());
 }
 } // namespace
 
@@ -46,8 +46,8 @@ QString MeanText(double mean)
     const qint64 halves = qint64(twice);
     if (halves % 2 == 0)
         return QString::number(halves / 2);
-    return (halves < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(halves) / 2) +
-           QLocale().decimalPoint() + u'5';
+    return (halves < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(halves) / 2) + DecimalPoint() +
+           u'5';
 }
 
 QString DeviationText(double deviation)

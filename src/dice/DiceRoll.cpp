@@ -3,8 +3,6 @@
 #include "shell/NumericText.h"
 #include "shell/mdlDeclars.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -51,7 +49,7 @@ QString DiceRollText(const DiceRoll &roll, qint32 draw)
     QString average = QString::number(doubledAverage / 2);
     if (doubledAverage % 2 != 0) {
         average = (doubledAverage < 0 ? QStringLiteral("-") : QString()) +
-                  QString::number(std::abs(doubledAverage) / 2) + QLocale().decimalPoint() + u'5';
+                  QString::number(std::abs(doubledAverage) / 2) + DecimalPoint() + u'5';
     }
     return QStringLiteral("Dice:    ") + dice + crlf + QStringLiteral("Range:   ") +
            QString::number(LowestTotal(roll)) + QStringLiteral(" to ") + QString::number(HighestTotal(roll)) + crlf +
