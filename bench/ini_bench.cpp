@@ -21,27 +21,8 @@ using namespace tamberlyn;
 
 namespace {
 
-const QStringList kKeys = {QStringLiteral("Name"),
-                           QStringLiteral("MinDamage"),
-                           QStringLiteral("MaxDamage"),
-                           QStringLiteral("MinDamageFatigue"),
-                           QStringLiteral("MaxDamageFatigue"),
-                           QStringLiteral("AttackBonus"),
-                           QStringLiteral("Defence"),
-                           QStringLiteral("CriticalBonus"),
-                           QStringLiteral("DamageType"),
-                           QStringLiteral("Speed"),
-                           QStringLiteral("Weight"),
-                           QStringLiteral("MaxDurability"),
-                           QStringLiteral("ReqStr"),
-                           QStringLiteral("ReqDex"),
-                           QStringLiteral("ReqLev"),
-                           QStringLiteral("Hands"),
-                           QStringLiteral("BasePrice"),
-                           QStringLiteral("Metal"),
-                           QStringLiteral("Quality"),
-                           QStringLiteral("BUC"),
-                           QStringLiteral("CurDurability")};
+// A weapon section's keys in the order the game writes them.
+const QStringList kKeys = QStringList{weaponFile::kName} + WeaponNumberKeys();
 constexpr int kWeapons = 1000;
 
 // A weapon file as the game ships it, written long ago.
@@ -54,7 +35,7 @@ struct WeaponFile {
     {
         QByteArray bytes = "[HEAD]\r\nitems=1000\r\n";
         for (int n = 1; n <= kWeapons; ++n) {
-            sections << QStringLiteral("WEAPON%1").arg(n, 3, 10, QChar(u'0'));
+            sections << WeaponSection(n);
             bytes += "[" + sections.last().toLatin1() + "]\r\n";
             for (qsizetype k = 0; k < kKeys.size(); ++k) {
                 const QByteArray value = k == 0 ? "Long Sword of the North " + QByteArray::number(n)

@@ -89,32 +89,13 @@ namespace {
 
 QByteArray WeaponFileBytes(int weapons)
 {
-    static const char *const keys[] = {"MinDamage",
-                                       "MaxDamage",
-                                       "MinDamageFatigue",
-                                       "MaxDamageFatigue",
-                                       "AttackBonus",
-                                       "Defence",
-                                       "CriticalBonus",
-                                       "DamageType",
-                                       "Speed",
-                                       "Weight",
-                                       "MaxDurability",
-                                       "ReqStr",
-                                       "ReqDex",
-                                       "ReqLev",
-                                       "Hands",
-                                       "BasePrice",
-                                       "Metal",
-                                       "Quality",
-                                       "BUC",
-                                       "CurDurability"};
+    const QStringList keys = WeaponNumberKeys();
     QByteArray bytes = "[HEAD]\r\nitems=1000\r\n";
     for (int n = 1; n <= weapons; ++n) {
-        bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Long Sword of the North " +
-                 QByteArray::number(n) + "\r\n";
-        for (int k = 0; k < 20; ++k)
-            bytes += QByteArray(keys[k]) + "=" + QByteArray::number((n * 37 + k * 11) % 200) + "\r\n";
+        bytes +=
+            "[" + WeaponSection(n).toLatin1() + "]\r\nName=Long Sword of the North " + QByteArray::number(n) + "\r\n";
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            bytes += keys[k].toLatin1() + "=" + QByteArray::number((n * 37 + k * 11) % 200) + "\r\n";
     }
     return bytes;
 }
@@ -191,8 +172,8 @@ void BM_LoadWeapons(benchmark::State &state)
         bytes = "[HEAD]\r\nitems=2147483647\r\n";
         bytes.reserve(60'000'000);
         for (int n = 1; n <= count; ++n)
-            bytes += "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Sword " +
-                     QByteArray::number(n) + "\r\nMinDamage=2\r\nMaxDamage=" + QByteArray::number(n % 20 + 3) + "\r\n";
+            bytes += "[" + WeaponSection(n).toLatin1() + "]\r\nName=Sword " + QByteArray::number(n) +
+                     "\r\nMinDamage=2\r\nMaxDamage=" + QByteArray::number(n % 20 + 3) + "\r\n";
     }
     const TestFile file("weapon.ini", bytes);
     bytes = QByteArray();

@@ -38,13 +38,13 @@ void BM_SaveValueByValue(benchmark::State &state)
     const QString file = dir.filePath(QStringLiteral("q.ini"));
     const QuestionTable t = Questionnaire(qint32(state.range(0)));
     for (auto _ : state) {
-        WriteIni(QStringLiteral("HEAD"), QStringLiteral("items"), QString::number(t.Count), file);
+        WriteIni(questionFile::kHead, questionFile::kItems, QString::number(t.Count), file);
         for (qint32 n = 1; n <= t.Count; ++n) {
             const QString section = QuestionSection(n);
-            WriteIni(section, QStringLiteral("question"), t.Slot(n).Question, file);
+            WriteIni(section, questionFile::kQuestion, t.Slot(n).Question, file);
             for (int j = 1; j <= 4; ++j) {
-                WriteIni(section, QStringLiteral("ansvertext_%1").arg(j), t.Slot(n).Answer(j).Text, file);
-                WriteIni(section, QStringLiteral("ansvervalue_%1").arg(j), t.Slot(n).Answer(j).Value, file);
+                WriteIni(section, questionFile::AnswerTextKey(j), t.Slot(n).Answer(j).Text, file);
+                WriteIni(section, questionFile::AnswerValueKey(j), t.Slot(n).Answer(j).Value, file);
             }
         }
     }

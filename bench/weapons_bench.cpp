@@ -23,10 +23,9 @@ public:
         for (int n = 1; n <= count; ++n) {
             const QByteArray v = QByteArray::number(n % 17 + 1);
             weapons +=
-                "[WEAPON" + QByteArray::number(n).rightJustified(3, '0') + "]\r\nName=Weapon " + QByteArray::number(n) +
-                "\r\nMinDamage=" + v + "\r\nMaxDamage=" + QByteArray::number(n % 17 + 9) +
-                "\r\nMinDamageFatigue=1\r\nMaxDamageFatigue=" + v + "\r\nAttackBonus=" + QByteArray::number(n % 3 - 1) +
-                "\r\nDefence=" + QByteArray::number(n % 5 - 2) +
+                "[" + WeaponSection(n).toLatin1() + "]\r\nName=Weapon " + QByteArray::number(n) + "\r\nMinDamage=" + v +
+                "\r\nMaxDamage=" + QByteArray::number(n % 17 + 9) + "\r\nMinDamageFatigue=1\r\nMaxDamageFatigue=" + v +
+                "\r\nAttackBonus=" + QByteArray::number(n % 3 - 1) + "\r\nDefence=" + QByteArray::number(n % 5 - 2) +
                 "\r\nCriticalBonus=5\r\nDamageType=" + QByteArray::number(n % 4) + "\r\nSpeed=6\r\nWeight=" + v +
                 "\r\nMetal=0\r\nQuality=0\r\nBUC=0" + "\r\nMaxDurability=" + QByteArray::number(40 + n % 150) +
                 "\r\nCurDurability=0\r\nReqStr=10" + "\r\nReqDex=" + QByteArray::number(n % 12) +
@@ -38,10 +37,9 @@ public:
             QByteArray text;
             for (int n = 1; n <= size; ++n) {
                 const QByteArray p = QByteArray::number(70 + 15 * n);
-                text += "[LEVEL" + QByteArray::number(n) + "]\r\nName=Level" + QByteArray::number(n);
-                for (const char *key : {"MinDamage", "MaxDamage", "MinDamageFatigue", "MaxDamageFatigue", "AttackBonus",
-                                        "Defence", "MaxDurability", "Weight", "Price"})
-                    text += "\r\n" + QByteArray(key) + "=" + p;
+                text += "[" + LevelSection(n).toLatin1() + "]\r\nName=Level" + QByteArray::number(n);
+                for (const QString &key : ModifierPercentageKeys())
+                    text += "\r\n" + key.toLatin1() + "=" + p;
                 text += "\r\nCriticalBonus=1\r\nSpeed=0\r\nReqLev=" + QByteArray::number(n / 3) + "\r\n";
             }
             Write(file, text);

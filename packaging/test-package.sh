@@ -39,6 +39,10 @@ echo "== installing"
 apt_get install --no-install-recommends "$deb" >/dev/null
 installed=yes
 files=$(dpkg-query -L tamberlyn)
+# The sound output is a module that the program loads from its folder, beside the sounds.
+for f in /usr/lib/tamberlyn/modules/tamberlyn-sound.so /usr/lib/tamberlyn/{theme,theme2,click,chant,quit}.wav; do
+  grep -qx "$f" <<<"$files" || { echo "not in the package: $f"; exit 1; }
+done
 desktop=/usr/share/applications/tamberlyn.desktop
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net /usr/share/metainfo/*tamberlyn.metainfo.xml

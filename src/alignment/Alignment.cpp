@@ -72,6 +72,11 @@ bool ScoreAnswer(AlignmentScores &s, const QString &code)
     return true;
 }
 
+QString AlignmentResultText(const AlignmentScores &scores)
+{
+    return QStringLiteral("Result : ") + AlignmentName(scores);
+}
+
 QString AlignmentName(const AlignmentScores &s)
 {
     const QChar goodEvil = Letter(Share(s.Good, s.Evil), u'G', u'E');
@@ -105,7 +110,7 @@ AlignmentDrawing DrawAlignment(const AlignmentScores &s)
     d.steps.append(DrawStep::Rect(QPointF(88 - length(s.Law), 90), QPointF(88, 110)));
     d.steps.append(DrawStep::Rect(QPointF(111, 90), QPointF(111 + length(s.Chaos), 110)));
 
-    d.caption = QStringLiteral("&Result : ") + AlignmentName(s);
+    d.caption = u'&' + AlignmentResultText(s);
 
     // The needle has the same length whatever the scores: only their differences turn it.
     const double lawChaos = double(s.Law) - double(s.Chaos);

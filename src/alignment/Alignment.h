@@ -23,6 +23,8 @@ bool ScoreAnswer(AlignmentScores &scores, const QString &code);
 
 // One of the nine names, from the good share and the law share of the scores.
 QString AlignmentName(const AlignmentScores &scores);
+// The meter's result line, "Result : Lawfull Good", as the command line prints it too.
+QString AlignmentResultText(const AlignmentScores &scores);
 
 // What DrawAlignment does to the 200 x 200 display, as steps for a painter to carry out.
 struct DrawStep {

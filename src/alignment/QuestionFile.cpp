@@ -4,6 +4,7 @@
 #include "shell/mdlDeclars.h"
 #include "shell/modIni.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +106,32 @@ bool InstallDefaultQuestionFile(const QString &shipped, const QString &target)
     // The copy keeps the shipped file's permissions, which may be read-only; the user edits this one.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
+}
+
+namespace {
+// What a file holds now, to tell whether it changed; empty when it cannot be read.
+QByteArray FileDigest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
+void KnownQuestionFile::Remember(const QString &path)
+{
+    path_ = path;
+    digest_ = FileDigest(path);
+}
+
+KnownQuestionFile::Replace KnownQuestionFile::Check(const QString &path) const
+{
+    if (!QFileInfo::exists(path))
+        return Replace::Free;
+    if (path != path_)
+        return Replace::Unknown;
+    return FileDigest(path) == digest_ ? Replace::Free : Replace::Changed;
 }
 
 } // namespace tamberlyn

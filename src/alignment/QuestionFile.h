@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -101,5 +102,25 @@ bool WriteQuestionFile(const QString &file, const QuestionTable &table, QString 
 // becomes the user's question file. Does nothing when target already exists; creates its folder.
 // Returns whether target exists afterwards.
 bool InstallDefaultQuestionFile(const QString &shipped, const QString &target);
+
+// The file the question editor last opened or saved, as it was then. A save over a file that
+// the editor did not read, or that changed since, may lose questions that nobody saw in the
+// editor: the editor asks first.
+class KnownQuestionFile {
+public:
+    enum class Replace {
+        Free,    // no file there, or the one remembered, unchanged
+        Unknown, // a file the editor did not read
+        Changed, // the one remembered, changed since
+    };
+
+    // Remembers the file at path (as MapProfilePath gives it) with what it holds now.
+    void Remember(const QString &path);
+    Replace Check(const QString &path) const;
+
+private:
+    QString path_;
+    QByteArray digest_;
+};
 
 } // namespace tamberlyn

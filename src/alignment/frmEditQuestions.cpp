@@ -8,9 +8,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,15 +23,6 @@ namespace tamberlyn {
 
 namespace {
 constexpr int kWidth = 600; // at the usual font; a larger one widens the window as it needs
-
-// What a file holds now, to tell whether it changed; empty when it cannot be read.
-QByteArray FileDigest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 } // namespace
 
 // A framed window, but on top as the meter it belongs to is: beneath the tool windows it would
@@ -245,18 +233,16 @@ void frmEditQuestions::cmndNew_Click()
 void frmEditQuestions::cmndOpen_Click()
 {
     ReadQuestionFile(txtFile_->text(), navigation_.Table());
-    RememberFile(MapProfilePath(txtFile_->text()));
+    knownFile_.Remember(MapProfilePath(txtFile_->text()));
     DisplayQuestion(navigation_.Opened());
 }
 
 void frmEditQuestions::cmndSave_Click()
 {
-    // A file that this editor did not read, or that changed since, may hold questions that
-    // nobody sees here: replacing it would lose them without a word.
     const QString path = MapProfilePath(txtFile_->text());
-    if (QFileInfo::exists(path) && (path != knownFile_ || FileDigest(path) != knownDigest_)) {
+    if (const auto replace = knownFile_.Check(path); replace != KnownQuestionFile::Replace::Free) {
         const QString question =
-            path == knownFile_
+            replace == KnownQuestionFile::Replace::Changed
                 ? QStringLiteral(
                       "The file \"%1\" has changed since it was opened. Replace it with the questions of the editor?")
                 : QStringLiteral("The file \"%1\" already exists. Replace it with the questions of the editor?");
@@ -265,15 +251,9 @@ void frmEditQuestions::cmndSave_Click()
     }
     QString why;
     if (WriteQuestionFile(txtFile_->text(), navigation_.Table(), &why))
-        RememberFile(path);
+        knownFile_.Remember(path);
     else
         ShowMessage(this, QStringLiteral("The file \"%1\" could not be saved: %2").arg(txtFile_->text(), why));
-}
-
-void frmEditQuestions::RememberFile(const QString &path)
-{
-    knownFile_ = path;
-    knownDigest_ = FileDigest(path);
 }
 
 void frmEditQuestions::closeEvent(QCloseEvent *event)

@@ -52,15 +52,13 @@ private:
     void SetFocusOrder();
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)());
     QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
-    void RememberFile(const QString &path);
 
     // The table and the current number.
     EditorNavigation navigation_;
     // Set while DisplayQuestion fills the boxes, whose texts are the slot's already.
     bool displaying_ = false;
     // The file as this editor last read or wrote it; saving over anything else asks first.
-    QString knownFile_;
-    QByteArray knownDigest_;
+    KnownQuestionFile knownFile_;
 
     QLabel *label3_ = nullptr;
     QPlainTextEdit *txtQuestion_ = nullptr;

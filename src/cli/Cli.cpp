@@ -373,6 +373,13 @@ QJsonObject WeaponJson(const WeaponRecord &w, const WeaponTables &tables)
             {QStringLiteral("price"), Shown(c.Price)}};
 }
 
+// "weapon.ini, quality.ini, buc.ini and metal.ini", for the help and the usage errors.
+QString WeaponDataFiles()
+{
+    return QStringLiteral("%1, %2, %3 and %4")
+        .arg(weaponFile::kWeaponFile, weaponFile::kQualityFile, weaponFile::kBucFile, weaponFile::kMetalFile);
+}
+
 int Weapon(Context &c)
 {
     if (!c.positional.isEmpty())
@@ -387,9 +394,8 @@ int Weapon(Context &c)
     const QString folder =
         c.parser.isSet(QStringLiteral("data")) ? c.parser.value(QStringLiteral("data")) : ProgramFolder();
     if (!QFileInfo(folder).isDir())
-        return c.Usage(QStringLiteral("--data expects a folder holding weapon.ini, quality.ini, buc.ini and metal.ini; "
-                                      "\"%1\" is none")
-                           .arg(QDir::toNativeSeparators(folder)));
+        return c.Usage(QStringLiteral("--data expects a folder holding %1; \"%2\" is none")
+                           .arg(WeaponDataFiles(), QDir::toNativeSeparators(folder)));
     if (!SeedRandom(c))
         return c.Usage(kBadSeed);
     const WeaponTables tables = LoadWeaponTables(folder);
@@ -426,6 +432,13 @@ void PrintQuestion(const Context &c, const QuestionnaireWalk &walk)
     c.Print(text);
 }
 
+// An answer as typed: "1" to "4", blanks around it aside; 0 for anything else.
+int AnswerNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.size() == 1 && t[0] >= u'1' && t[0] <= u'4' ? t[0].unicode() - u'0' : 0;
+}
+
 // The longest answer line read; a longer one (or an endless one, as from /dev/zero) ends the run.
 constexpr qint64 kLongestAnswerLine = 1000;
 
@@ -441,9 +454,8 @@ int AskAnswer(const Context &c)
             return 0;
         if (line.size() > kLongestAnswerLine)
             return -1;
-        const QString t = line.trimmed();
-        if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'4')
-            return t[0].unicode() - u'0';
+        if (const int answer = AnswerNumber(line))
+            return answer;
         c.out << QStringLiteral("Please answer 1, 2, 3 or 4.") << '\n';
     }
 }
@@ -457,11 +469,11 @@ int Align(Context &c)
     const bool given = c.parser.isSet(QStringLiteral("answers"));
     if (given) {
         for (const QString &a : c.parser.value(QStringLiteral("answers")).split(u',')) {
-            const QString t = a.trimmed();
-            if (t.size() != 1 || t[0] < u'1' || t[0] > u'4')
+            const int answer = AnswerNumber(a);
+            if (answer == 0)
                 return c.Usage(
                     QStringLiteral("--answers expects numbers 1 to 4 separated by commas, got \"%1\"").arg(a));
-            answers << t[0].unicode() - u'0';
+            answers << answer;
         }
     }
     const QString path = MapProfilePath(file);
@@ -510,7 +522,7 @@ int Align(Context &c)
         walk.Next();
     }
     const AlignmentScores &scores = walk.Scores();
-    c.out << QStringLiteral("Result : ") << AlignmentName(scores) << '\n'
+    c.out << AlignmentResultText(scores) << '\n'
           << QStringLiteral("Good: %1\nEvil: %2\nLaw: %3\nChaos: %4")
                  .arg(scores.Good)
                  .arg(scores.Evil)
@@ -615,8 +627,7 @@ const std::vector<Command> &Commands()
          {{QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
            QStringLiteral("N")},
           {QStringLiteral("data"),
-           QStringLiteral("The folder with weapon.ini, quality.ini, buc.ini and metal.ini "
-                          "(default: the program's folder)."),
+           QStringLiteral("The folder with %1 (default: the program's folder).").arg(WeaponDataFiles()),
            QStringLiteral("DIR")},
           kSeed,
           kJson},

@@ -177,19 +177,19 @@ void CheckWeapons(const QString &file, QList<DataProblem> &problems)
         for (const QString &key : WeaponNumberKeys())
             if (const auto v = check.Number(s, key))
                 values[key] = *v;
-        const auto pair = [&](const char *low, const char *high) {
-            const auto l = values.find(QLatin1String(low));
-            const auto h = values.find(QLatin1String(high));
+        const auto pair = [&](qint32 WeaponRecord::*lowField, qint32 WeaponRecord::*highField) {
+            const QString low = WeaponKeyName(lowField), high = WeaponKeyName(highField);
+            const auto l = values.find(low);
+            const auto h = values.find(high);
             if (l != values.end() && h != values.end() && l->second > h->second)
-                check.Report(
-                    s, QLatin1String(low),
-                    QStringLiteral("%1 is above %2 (%3)").arg(l->second).arg(QLatin1String(high)).arg(h->second));
+                check.Report(s, low, QStringLiteral("%1 is above %2 (%3)").arg(l->second).arg(high).arg(h->second));
         };
-        pair("MinDamage", "MaxDamage");
-        pair("MinDamageFatigue", "MaxDamageFatigue");
-        const auto type = values.find(QStringLiteral("DamageType"));
+        pair(&WeaponRecord::MinDamage, &WeaponRecord::MaxDamage);
+        pair(&WeaponRecord::MinDamageFatigue, &WeaponRecord::MaxDamageFatigue);
+        const QString damageType = WeaponKeyName(&WeaponRecord::DamageType);
+        const auto type = values.find(damageType);
         if (type != values.end() && (type->second < 0 || type->second > 2))
-            check.Report(s, QStringLiteral("DamageType"),
+            check.Report(s, damageType,
                          QStringLiteral("%1 is outside 0 to 2 (Piercing, Slashing, Blunt) and reads as \"%2\"")
                              .arg(type->second)
                              .arg(DamageTypeName(type->second)));
@@ -286,11 +286,11 @@ QList<DataProblem> CheckDataPath(const QString &path)
         return std::any_of(names.begin(), names.end(),
                            [&](const QString &s) { return s.startsWith(prefix, Qt::CaseInsensitive); });
     };
-    if (name == u"weapon.ini") {
+    if (name == weaponFile::kWeaponFile) {
         CheckWeapons(path, problems);
-    } else if (name == u"metal.ini") {
+    } else if (name == weaponFile::kMetalFile) {
         CheckModifiers(path, MetalTable::kSize, problems);
-    } else if (name == u"quality.ini" || name == u"buc.ini") {
+    } else if (name == weaponFile::kQualityFile || name == weaponFile::kBucFile) {
         CheckModifiers(path, QualityTable::kSize, problems);
     } else if (!sectionsStartingWith(questionFile::kSectionPrefix) && sectionsStartingWith(weaponFile::kWeaponPrefix)) {
         CheckWeapons(path, problems);

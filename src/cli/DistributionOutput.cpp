@@ -4,7 +4,7 @@
 #include "dice/DiceDistribution.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceRoll.h"
-#include "shell/mdlDeclars.h"
+#include "dice/RangeToDice.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tamberlyn {
 
@@ -50,11 +51,16 @@ QCommandLineOption DistributionOption()
 
 QCommandLineOption AllOption()
 {
+    QStringList sizes;
+    for (auto s = std::rbegin(kDieSizes); s != std::rend(kDieSizes); ++s)
+        sizes << QString::number(*s);
+    const QString last = sizes.takeLast();
     return {QStringLiteral("all"),
             QStringLiteral(
-                "Lists every dice of 2, 3, 4, 6, 8, 10, 12, 20 or 100 sides, with any bonus, whose totals run "
+                "Lists every dice of %1 or %2 sides, with any bonus, whose totals run "
                 "from LOW to HIGH, flattest first, with mean, deviation and shape (its bar: the spread beside one even "
-                "die over the range); * marks the dice reverse's answer. Exits with 1 only when HIGH is below LOW.")};
+                "die over the range); * marks the dice reverse's answer. Exits with 1 only when HIGH is below LOW.")
+                .arg(sizes.join(QStringLiteral(", ")), last)};
 }
 
 void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json)
@@ -85,10 +91,7 @@ void WriteDistribution(QTextStream &out, const DiceRoll &roll, bool json)
         return;
     }
 
-    QString dice = QString::number(roll.n) + u'D' + QString::number(roll.s);
-    if (roll.b != 0)
-        dice += u' ' + SignedText(roll.b);
-    out << QStringLiteral("Dice:      ") << dice << '\n'
+    out << QStringLiteral("Dice:      ") << DiceRollNotation(roll) << '\n'
         << QStringLiteral("Range:     %1 to %2").arg(d->Lowest()).arg(d->Highest()) << '\n'
         << QStringLiteral("Mean:      ") << MeanText(d->Mean()) << '\n'
         << QStringLiteral("Deviation: ") << DeviationText(d->Deviation()) << '\n';

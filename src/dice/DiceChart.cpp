@@ -1,6 +1,8 @@
 #include "dice/DiceChart.h"
 
 #include "dice/DiceDistribution.h"
+#include "dice/DiceReverse.h"
+#include "dice/DiceRoll.h"
 #include "shell/NumericText.h"
 
 #include <QRegularExpression>
@@ -61,7 +63,8 @@ std::optional<ShownDice> DiceInResult(QStringView result)
     // sizes are held to what the windows write (at most 4294967295 dice of 100 sides), and far
     // enough below 2^63 that no total overflows.
     static const QRegularExpression dice(
-        QStringLiteral("^(?:Dice: +)?((\\d{1,10})D(\\d{1,7})(?: ?([+-]\\d{1,10}))?)(?: |\\r|\\n|$)"));
+        QStringLiteral("^(?:%1 +)?((\\d{1,10})D(\\d{1,7})(?: ?([+-]\\d{1,10}))?)(?: |\\r|\\n|$)")
+            .arg(QRegularExpression::escape(kDiceLabel.trimmed())));
     const auto m = dice.match(result.toString());
     if (!m.hasMatch())
         return std::nullopt;
@@ -186,7 +189,8 @@ std::optional<DistributionTip> DistributionTipFor(QStringView result)
                              .arg(ChanceText(chance));
     }
 
-    static const QRegularExpression rolled(QStringLiteral("(?:^|\\n)Result of roll: (-?\\d{1,10})\\r?$"));
+    static const QRegularExpression rolled(
+        QStringLiteral("(?:^|\\n)%1(-?\\d{1,10})\\r?$").arg(QRegularExpression::escape(kResultLabel)));
     const auto r = rolled.match(result.toString());
     if (r.hasMatch() && tip.distribution) {
         const qint64 total = r.captured(1).toLongLong();
@@ -197,7 +201,7 @@ std::optional<DistributionTip> DistributionTipFor(QStringView result)
     }
     const qint64 low = dice->n + dice->b;
     const qint64 high = dice->n * dice->s + dice->b;
-    if (result.contains(u" Chk: ") && low >= INT_MIN && high <= INT_MAX) {
+    if (result.contains(kCheckLabel) && low >= INT_MIN && high <= INT_MAX) {
         QStringList flatter, steeper;
         const double deviation = DiceDeviation(dice->n, dice->s);
         for (const RangeNotation &other : EveryDiceNotation(qint32(low), qint32(high))) {

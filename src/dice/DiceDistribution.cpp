@@ -254,15 +254,14 @@ QString RangeNotation::Text() const
 
 QList<RangeNotation> EveryDiceNotation(qint32 low, qint32 high)
 {
-    // The die sizes, largest first: over the same range a larger die means fewer dice and a
-    // wider spread, since the variance is (high - low) (s + 1) / 12.
-    static constexpr qint32 kSides[] = {100, 20, 12, 10, 8, 6, 4, 3, 2};
+    // Largest die first: over the same range a larger die means fewer dice and a wider spread,
+    // since the variance is (high - low) (s + 1) / 12.
     QList<RangeNotation> notations;
     if (high <= low)
         return notations;
     const qint64 width = qint64(high) - low;
     const auto first = FindDiceNotation(low, high);
-    for (const qint32 s : kSides) {
+    for (const qint32 s : kDieSizes) {
         if (width % (s - 1) != 0)
             continue;
         RangeNotation r;

@@ -3,8 +3,6 @@
 #include "dice/RangeToDice.h"
 #include "shell/NumericText.h"
 
-#include <cstdlib>
-
 namespace tamberlyn {
 
 std::optional<qint32> RangeBoxValue(QStringView text)
@@ -26,12 +24,10 @@ QString FindDiceText(qint32 lowest, qint32 highest)
     const auto dice = FindDiceNotation(lowest, highest);
     if (!dice)
         return QStringLiteral("Err2");
-    // The bonus lies in [-100, highest - lowest + 1], so its magnitude always fits. The dice alone
-    // may pass 32 bits (21474837D100-53 reaches 2147483647), so the check is worked out wider.
-    const QString bonus =
-        dice->b == 0 ? QStringLiteral(" ") : (dice->b < 0 ? u'-' : u'+') + QString::number(std::abs(dice->b));
-    return QString::number(dice->n) + u'D' + QString::number(dice->s) + bonus + QStringLiteral(" Chk: ") +
-           QString::number(dice->n + dice->b) + QStringLiteral(" - ") +
+    // Without a bonus a blank stands in its place ("1D100  Chk: 1 - 100"). The dice alone may pass
+    // 32 bits (21474837D100-53 reaches 2147483647), so the check is worked out wider.
+    const QString notation = DiceNotationText(*dice) + (dice->b == 0 ? QStringLiteral(" ") : QString());
+    return notation + kCheckLabel + QString::number(dice->n + dice->b) + QStringLiteral(" - ") +
            QString::number(qint64(dice->n) * dice->s + dice->b);
 }
 

@@ -16,6 +16,9 @@ std::optional<qint32> RangeBoxValue(QStringView text);
 // one number. The empty text is none.
 bool IsRangeBoxNumber(QStringView text);
 
+// What stands between the dice and the range they check, which the result's tooltip looks for.
+inline const QString kCheckLabel = QStringLiteral(" Chk: ");
+
 // The dice reverse answer for a range: "Err1" when highest < lowest, the value alone when they
 // are equal, "Err2" when no dice fit, else the dice, the bonus ("+2", "-6", or a blank for none)
 // and the check: "1D6+2 Chk: 3 - 8". Same search as RangeToDice.

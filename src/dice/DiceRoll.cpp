@@ -37,12 +37,17 @@ qint32 DrawDice(const DiceRoll &roll)
     return RandomBetween(roll.n, roll.n * roll.s);
 }
 
-QString DiceRollText(const DiceRoll &roll, qint32 draw)
+QString DiceRollNotation(const DiceRoll &roll)
 {
-    const QString crlf = QStringLiteral("\r\n");
     QString dice = QString::number(roll.n) + u'D' + QString::number(roll.s);
     if (roll.b != 0)
         dice += u' ' + SignedText(roll.b);
+    return dice;
+}
+
+QString DiceRollText(const DiceRoll &roll, qint32 draw)
+{
+    const QString crlf = QStringLiteral("\r\n");
     const qint32 doubledAverage = DoubledAverage(roll);
     // Half of a whole number: whole, or with the digit 5 after the user's decimal separator. Only
     // the separator is the locale's: digits and minus sign stay plain, as on the other lines.
@@ -51,10 +56,9 @@ QString DiceRollText(const DiceRoll &roll, qint32 draw)
         average = (doubledAverage < 0 ? QStringLiteral("-") : QString()) +
                   QString::number(std::abs(doubledAverage) / 2) + DecimalPoint() + u'5';
     }
-    return QStringLiteral("Dice:    ") + dice + crlf + QStringLiteral("Range:   ") +
+    return kDiceLabel + DiceRollNotation(roll) + crlf + QStringLiteral("Range:   ") +
            QString::number(LowestTotal(roll)) + QStringLiteral(" to ") + QString::number(HighestTotal(roll)) + crlf +
-           QStringLiteral("Average: ") + average + crlf + crlf + QStringLiteral("Result of roll: ") +
-           QString::number(draw + roll.b);
+           QStringLiteral("Average: ") + average + crlf + crlf + kResultLabel + QString::number(draw + roll.b);
 }
 
 } // namespace tamberlyn

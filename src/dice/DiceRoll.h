@@ -30,9 +30,16 @@ qint32 LowestTotal(const DiceRoll &roll);
 qint32 HighestTotal(const DiceRoll &roll);
 qint32 DoubledAverage(const DiceRoll &roll);
 
+// The dice as the roller's first line writes them: "3D6", "3D6 +2", "2D4 -3".
+QString DiceRollNotation(const DiceRoll &roll);
+
 // One uniform draw over every total of the dice alone, n to n * s: a single number, not a sum
 // of separate dice.
 qint32 DrawDice(const DiceRoll &roll);
+
+// The labels of the roller's first and last lines, which the result's tooltip reads back.
+inline const QString kDiceLabel = QStringLiteral("Dice:    ");
+inline const QString kResultLabel = QStringLiteral("Result of roll: ");
 
 // The five lines the roller shows, joined by CR LF, nothing after the last one: "Dice:    1D6 +1",
 // "Range:   2 to 7", "Average: 4.5" (the user's decimal separator), an empty line, and

@@ -5,8 +5,6 @@
 namespace tamberlyn {
 
 namespace {
-// The admissible die sizes less one, largest first: a larger die needs fewer dice.
-constexpr qint64 kSidesLessOne[] = {99, 19, 11, 9, 7, 5, 3, 2, 1};
 constexpr qint64 kLowestBonus = -100;
 } // namespace
 
@@ -22,7 +20,8 @@ std::optional<DiceNotation> FindDiceNotation(qint32 low, qint32 high)
     const qint64 width = qint64(high) - low; // up to 2^32 - 1
     const qint64 fewest = qMax<qint64>(1, low - width - 1);
     const qint64 most = low - kLowestBonus;
-    for (const qint64 sidesLessOne : kSidesLessOne) {
+    for (const qint32 sides : kDieSizes) {
+        const qint64 sidesLessOne = sides - 1;
         if (width % sidesLessOne != 0)
             continue;
         const qint64 n = width / sidesLessOne;
@@ -30,7 +29,7 @@ std::optional<DiceNotation> FindDiceNotation(qint32 low, qint32 high)
             continue;
         if (n > most)
             return std::nullopt; // every smaller die needs even more dice
-        return DiceNotation{qint32(n), qint32(sidesLessOne + 1), qint32(low - n)};
+        return DiceNotation{qint32(n), sides, qint32(low - n)};
     }
     return std::nullopt;
 }
@@ -44,7 +43,12 @@ QString RangeToDice(qint32 low, qint32 high)
     const auto dice = FindDiceNotation(low, high);
     if (!dice)
         return {};
-    return QString::number(dice->n) + u'D' + QString::number(dice->s) + SignedText(dice->b);
+    return DiceNotationText(*dice);
+}
+
+QString DiceNotationText(const DiceNotation &dice)
+{
+    return QString::number(dice.n) + u'D' + QString::number(dice.s) + SignedText(dice.b);
 }
 
 } // namespace tamberlyn

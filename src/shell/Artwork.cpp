@@ -23,12 +23,6 @@ Shape::Shape(const QString &objectName, QWidget *parent, QColor colour) : QWidge
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::SetColour(QColor colour)
-{
-    colour_ = colour;
-    update();
-}
-
 void Shape::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -14,7 +14,6 @@ class Shape : public QWidget {
     Q_OBJECT
 public:
     Shape(const QString &objectName, QWidget *parent, QColor colour = QColor(120, 150, 190));
-    void SetColour(QColor colour);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -138,19 +138,19 @@ void WeaponTable::Set(qint32 n, WeaponRecord weapon)
 
 QString WeaponFileName(const QString &folder)
 {
-    return folder + QStringLiteral("/weapon.ini");
+    return folder + u'/' + kWeaponFile;
 }
 QString QualityFileName(const QString &folder)
 {
-    return folder + QStringLiteral("/quality.ini");
+    return folder + u'/' + kQualityFile;
 }
 QString BucFileName(const QString &folder)
 {
-    return folder + QStringLiteral("/buc.ini");
+    return folder + u'/' + kBucFile;
 }
 QString MetalFileName(const QString &folder)
 {
-    return folder + QStringLiteral("/metal.ini");
+    return folder + u'/' + kMetalFile;
 }
 
 WeaponTable LoadWeapons(const QString &folder)
@@ -203,6 +203,14 @@ QStringList WeaponNumberKeys()
     for (const WeaponKey &k : kWeaponKeys)
         keys.append(QLatin1String(k.key));
     return keys;
+}
+
+QString WeaponKeyName(qint32 WeaponRecord::*field)
+{
+    for (const WeaponKey &k : kWeaponKeys)
+        if (k.field == field)
+            return QLatin1String(k.key);
+    return {};
 }
 
 QStringList ModifierPercentageKeys()

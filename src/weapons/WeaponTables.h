@@ -129,6 +129,10 @@ inline const QString kItems = QStringLiteral("items");
 inline const QString kName = QStringLiteral("Name");
 inline const QString kWeaponPrefix = QStringLiteral("WEAPON");
 inline const QString kLevelPrefix = QStringLiteral("LEVEL");
+inline const QString kWeaponFile = QStringLiteral("weapon.ini");
+inline const QString kQualityFile = QStringLiteral("quality.ini");
+inline const QString kBucFile = QStringLiteral("buc.ini");
+inline const QString kMetalFile = QStringLiteral("metal.ini");
 } // namespace weaponFile
 
 // "WEAPON001" ... "WEAPON1000": n with at least three digits.
@@ -143,6 +147,8 @@ qint32 LevelNumberOf(QStringView section);
 // The keys the loaders read besides "Name", in file order: a weapon section's numbers, and a
 // LEVEL section's percentages (factors on a weapon's values) and addends.
 QStringList WeaponNumberKeys();
+// The key of a weapon section that holds field: "MinDamage" for &WeaponRecord::MinDamage.
+QString WeaponKeyName(qint32 WeaponRecord::*field);
 QStringList ModifierPercentageKeys();
 QStringList ModifierAddendKeys();
 

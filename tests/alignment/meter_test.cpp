@@ -184,10 +184,7 @@ TEST_F(MeterTest, NewUserGetsTheShippedQuestionnaire)
     ASSERT_FALSE(QFileInfo::exists(userFile));
     frmAling *meter = OpenMeter();
     ASSERT_TRUE(QFileInfo::exists(userFile));
-    QFile shipped(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/questions.ini")), copy(userFile);
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(shipped.readAll(), copy.readAll());
+    EXPECT_EQ(ReadBytes(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/questions.ini")), ReadBytes(userFile));
     EXPECT_TRUE(Question(meter).startsWith(QStringLiteral("1 of 26\n")));
     EXPECT_NE(Control<QLabel>(meter, "lblInput(4)")->text(), QStringLiteral("<u>4</u>.) "));
 }

@@ -120,9 +120,7 @@ TEST_F(QuestionFileTest, WritesTheLayoutInOrderAndReadsItBack)
     QuestionTable t = Filled(2, QStringLiteral("x"));
     t.Slot(2).Answer(3).Value = QStringLiteral("X"); // kept as it is, valid or not
     ASSERT_TRUE(WriteQuestionFile(Path(), t));
-    QFile f(Path());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = QString::fromUtf8(test::ReadBytes(Path()));
     QString expected = QStringLiteral("[HEAD]\r\nitems=2\r\n");
     for (int n = 1; n <= 2; ++n) {
         expected += QStringLiteral("[QUESTION_00%1]\r\nquestion=x%1\r\n").arg(n);
@@ -188,10 +186,7 @@ TEST_F(QuestionFileTest, SaveIsTheSameBytesAsWritingOneByOne)
             WriteIni(QuestionSection(n), QStringLiteral("ansvervalue_%1").arg(j), t.Slot(n).Answer(j).Value, single);
         }
     }
-    QFile a(Path()), b(single);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(test::ReadBytes(Path()), test::ReadBytes(single));
 }
 
 TEST_F(QuestionFileTest, LongTextsComeBackCutTo254)
@@ -262,4 +257,21 @@ TEST_F(QuestionFileTest, DefaultQuestionnaireIsCopiedOnlyWhenTheUserHasNone)
 
     EXPECT_FALSE(
         InstallDefaultQuestionFile(Path(QStringLiteral("absent.ini")), dir.filePath(QStringLiteral("x/q.ini"))));
+}
+
+TEST_F(QuestionFileTest, AFileIsFreeToReplaceOnlyAsTheEditorKnowsIt)
+{
+    using Replace = KnownQuestionFile::Replace;
+    KnownQuestionFile known;
+    EXPECT_EQ(known.Check(Path()), Replace::Free) << "no file there";
+    WriteText(Path(), FileOf(QStringLiteral("1"), 1));
+    EXPECT_EQ(known.Check(Path()), Replace::Unknown);
+    known.Remember(Path());
+    EXPECT_EQ(known.Check(Path()), Replace::Free);
+    EXPECT_EQ(known.Check(Path(QStringLiteral("other.ini"))), Replace::Free);
+    WriteText(Path(QStringLiteral("other.ini")), FileOf(QStringLiteral("1"), 1));
+    EXPECT_EQ(known.Check(Path(QStringLiteral("other.ini"))), Replace::Unknown) << "the same content elsewhere";
+    // Changed behind the editor's back, even to a file of the same size.
+    WriteText(Path(), FileOf(QStringLiteral("2"), 1));
+    EXPECT_EQ(known.Check(Path()), Replace::Changed);
 }

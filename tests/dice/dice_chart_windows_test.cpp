@@ -95,10 +95,9 @@ protected:
     }
 
     template <class Window>
-    Window *Open(const QString &entry)
+    Window *Open(int entry)
     {
-        Click(menu, entry);
-        auto *window = WindowInstances::Find<Window>();
+        auto *window = OpenFromMenu<Window>(entry);
         EXPECT_NE(window, nullptr);
         if (window != nullptr) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
@@ -112,7 +111,7 @@ protected:
 
 TEST_F(DistributionTipTest, HoveringTheRollersResultChartsItsDiceAndChangesNothing)
 {
-    auto *window = Open<frmDice>(QStringLiteral("Cmnd(1)"));
+    auto *window = Open<frmDice>(1);
     ASSERT_NE(window, nullptr);
     auto *txtN = Control<QLineEdit>(window, QStringLiteral("txtN"));
     auto *txtB = Control<QLineEdit>(window, QStringLiteral("txtB"));
@@ -149,7 +148,7 @@ TEST_F(DistributionTipTest, HoveringTheRollersResultChartsItsDiceAndChangesNothi
 // one, as when the reverse was used last: the chart shows all the same, as the hints do.
 TEST_F(DistributionTipTest, ChartShowsOverAWindowThatIsNotTheActiveOne)
 {
-    auto *window = Open<frmDice>(QStringLiteral("Cmnd(1)"));
+    auto *window = Open<frmDice>(1);
     ASSERT_NE(window, nullptr);
     QWidget *viewport = Control<QPlainTextEdit>(window, QStringLiteral("txtResult"))->viewport();
     menu->activateWindow();
@@ -163,7 +162,7 @@ TEST_F(DistributionTipTest, ChartShowsOverAWindowThatIsNotTheActiveOne)
 
 TEST_F(DistributionTipTest, HoveringTheReverseResultChartsItsDiceOrNothing)
 {
-    auto *window = Open<frmRange2Dice>(QStringLiteral("Cmnd(7)"));
+    auto *window = Open<frmRange2Dice>(7);
     ASSERT_NE(window, nullptr);
     auto *txtFrom = Control<QLineEdit>(window, QStringLiteral("txtFrom"));
     auto *txtTo = Control<QLineEdit>(window, QStringLiteral("txtTo"));

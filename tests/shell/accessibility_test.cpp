@@ -3,6 +3,7 @@
 #include "alignment/frmEditQuestions.h"
 #include "shell/Controls.h"
 #include "shell/SkinnedWindow.h"
+#include "shell/WindowKinds.h"
 #include "shell/frmMain.h"
 
 #include <QAbstractButton>
@@ -63,7 +64,7 @@ TEST_F(AccessibilityTest, AScreenReaderPressesTheLabelButtons)
 {
     QWidget *menu = StartMainMenu();
     PressAsScreenReader(ButtonCaptioned(menu, QStringLiteral("Dice Roller")));
-    QWidget *dice = WindowInstances::Find("tamberlyn::frmDice");
+    QWidget *dice = WindowInstances::Find(kind::Dice);
     ASSERT_NE(dice, nullptr);
     EXPECT_TRUE(dice->isVisible());
 

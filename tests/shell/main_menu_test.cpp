@@ -257,14 +257,14 @@ TEST_F(MainMenuTest, ExitAndCloseEndTheProgramWithEveryWindow)
 
 TEST_F(MainMenuTest, ToolsOpenSideBySideAndKeepTheirPlace)
 {
-    for (const char *kind : {"tamberlyn::frmDice", "tamberlyn::frmWeapons"})
+    for (const char *tool : {kind::Dice, kind::Weapons})
         WindowInstances::Register(
-            kind, [] { return new FakeTool; }, [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
+            tool, [] { return new FakeTool; }, [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
     QWidget *menu = StartMainMenu();
     Click(menu, QStringLiteral("Cmnd(1)"));
     Click(menu, QStringLiteral("Cmnd(8)"));
-    QWidget *dice = WindowInstances::Find("tamberlyn::frmDice");
-    QWidget *weapons = WindowInstances::Find("tamberlyn::frmWeapons");
+    QWidget *dice = WindowInstances::Find(kind::Dice);
+    QWidget *weapons = WindowInstances::Find(kind::Weapons);
     // Each beside the one opened before it.
     EXPECT_EQ(dice->pos(), menu->geometry().topRight() + QPoint(1 + 16, 0));
     EXPECT_EQ(weapons->pos(), dice->geometry().topRight() + QPoint(1 + 16, 0));

@@ -1,5 +1,6 @@
 #include "shell/ProfileSave.h"
 #include "shell/modIni.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,17 +38,8 @@ QByteArray N(const QString &path)
 
 void Put(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    file.close();
+    test::WriteBytes(path, bytes);
     ASSERT_EQ(::chmod(N(path).constData(), mode), 0);
-}
-
-QByteArray Get(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct stat Stat(const QString &path)
@@ -219,7 +211,7 @@ TEST_F(SaveTest, EveryFailingStepIsReportedAndKeepsTheOldFile)
             EXPECT_TRUE(save.ErrorString().contains(S(c.says))) << save.ErrorString().toStdString();
             EXPECT_TRUE(save.ErrorString().contains(path)) << save.ErrorString().toStdString();
         }
-        EXPECT_EQ(Get(path), c.left);
+        EXPECT_EQ(test::ReadBytes(path), c.left);
         EXPECT_EQ(Stat(path).st_mode & 07777, 0640u);
         if (c.inPlace) {
             EXPECT_EQ(Stat(path).st_ino, inode);
@@ -248,7 +240,7 @@ TEST_F(SaveTest, OwnerAndGroupAreKept)
     ProfileSave save(path, refusing);
     ASSERT_TRUE(save.Open());
     EXPECT_TRUE(save.Commit(NewBytes())) << save.ErrorString().toStdString();
-    EXPECT_EQ(Get(path), NewBytes());
+    EXPECT_EQ(test::ReadBytes(path), NewBytes());
     EXPECT_EQ(Stat(path).st_uid, kUser);
 
     // Users in a shared folder: a member of the file's group keeps the group on its own file,
@@ -279,7 +271,7 @@ TEST_F(SaveTest, OwnerAndGroupAreKept)
             QFile out(Path(S("why.txt")));
             return out.open(QIODevice::WriteOnly) && out.write(batch.ErrorString().toUtf8()) > 0 ? 0 : 3;
         });
-        const QString why = QString::fromUtf8(Get(Path(S("why.txt"))));
+        const QString why = QString::fromUtf8(test::ReadBytes(Path(S("why.txt"))));
         QFile::remove(Path(S("why.txt")));
         return why;
     };
@@ -297,7 +289,7 @@ TEST_F(SaveTest, OwnerAndGroupAreKept)
         ASSERT_EQ(::chown(N(file).constData(), c.owner, c.group), 0);
         const ino_t before = Stat(file).st_ino;
         EXPECT_EQ(SaveAsUser(file), 0);
-        EXPECT_EQ(Get(file), QByteArray("[S]\r\nk=new\r\n"));
+        EXPECT_EQ(test::ReadBytes(file), QByteArray("[S]\r\nk=new\r\n"));
         EXPECT_EQ(Stat(file).st_uid, c.owner);
         EXPECT_EQ(Stat(file).st_gid, c.group);
         EXPECT_EQ(Stat(file).st_mode & 07777, 0666u);
@@ -316,10 +308,10 @@ TEST_F(SaveTest, AFolderThatTakesNoNewFileIsWrittenInPlace)
     ASSERT_EQ(::chmod(N(folder).constData(), 0555), 0);
     const ino_t inode = Stat(path).st_ino;
     ASSERT_TRUE(WriteIni(S("S"), S("k"), kNewValue, path));
-    EXPECT_EQ(Get(path), NewBytes());
+    EXPECT_EQ(test::ReadBytes(path), NewBytes());
     EXPECT_EQ(ReadIni(S("S"), S("k"), path), kNewValue.left(254));
     ASSERT_TRUE(WriteIni(S("S"), S("k"), S("short"), path));
-    EXPECT_EQ(Get(path), QByteArray("[S]\r\nk=short\r\n")) << "the rest of the longer file was cut";
+    EXPECT_EQ(test::ReadBytes(path), QByteArray("[S]\r\nk=short\r\n")) << "the rest of the longer file was cut";
     EXPECT_EQ(Stat(path).st_ino, inode);
     EXPECT_EQ(Files(folder), QStringList{S("t.ini")});
 }
@@ -394,7 +386,7 @@ TEST_F(SaveTest, LinksAreJudgedByWhatTheyLeadTo)
         EXPECT_TRUE(QFileInfo(Path(S(c.link))).isSymLink()) << "the link was replaced";
     }
     EXPECT_EQ(Files(locked), QStringList{S("ro.ini")});
-    EXPECT_EQ(Get(locked + S("/ro.ini")), kOld);
+    EXPECT_EQ(test::ReadBytes(locked + S("/ro.ini")), kOld);
 }
 
 // Stops the process at once where a kill between the two last steps of a save would.
@@ -416,7 +408,7 @@ TEST_F(SaveTest, ASaveKilledHalfWayLeavesNothingThatPilesUp)
         ASSERT_EQ(code, 9);
         // The whole copy and the lock of the killed save are left, under fixed names.
         EXPECT_EQ(Files(dir_.path()), (QStringList{S("t.ini"), S("t.ini.lock"), S("t.ini.saving")}));
-        EXPECT_EQ(Get(path), kOld);
+        EXPECT_EQ(test::ReadBytes(path), kOld);
     }
     // The next save takes the stale lock over and removes the copy.
     ASSERT_TRUE(WriteIni(S("S"), S("k"), S("after"), path));
@@ -487,7 +479,7 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFile)
         batch.Write(S("S"), S("k"), QString(20000, u'x'));
         EXPECT_FALSE(batch.Commit());
         EXPECT_TRUE(batch.ErrorString().contains(S("the disk is full"))) << batch.ErrorString().toStdString();
-        EXPECT_EQ(Get(path), kOld);
+        EXPECT_EQ(test::ReadBytes(path), kOld);
         EXPECT_EQ(Files(disk), (QStringList{S("filler"), S("t.ini")}));
     }
 }
