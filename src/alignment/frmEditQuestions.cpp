@@ -25,7 +25,9 @@ namespace {
 constexpr int kWidth = 600; // at the usual font; a larger one widens the window as it needs
 } // namespace
 
-frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window)
+// A framed window, but on top as the meter it belongs to is: beneath the tool windows it would
+// open out of reach wherever they leave it no room.
+frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Question Editor (ini version 1.0a )"));
     setWindowIcon(ProgramIcon());

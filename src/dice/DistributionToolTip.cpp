@@ -48,6 +48,9 @@ DistributionToolTip::DistributionToolTip(QWidget *over, std::function<QString()>
     : QObject(over), result_(std::move(result))
 {
     over->installEventFilter(this);
+    // Several tool windows stand side by side and answer the pointer without a click, hints and
+    // all: the chart too shows over a window that is not the active one.
+    over->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 bool DistributionToolTip::eventFilter(QObject *watched, QEvent *event)

@@ -40,6 +40,9 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), config_(std::move(config))
 {
     setWindowTitle(config_.caption);
+    // The caption shows only in the task list, and four windows share it: a screen reader names
+    // the window by the title row that it shows.
+    setAccessibleName(config_.title);
     setMouseTracking(true);
     setFixedSize(config_.width, config_.fullHeight);
     // Laid out in pixels, the window's texts keep to pixel-sized fonts of its own, which every

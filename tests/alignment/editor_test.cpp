@@ -56,11 +56,12 @@ protected:
 };
 } // namespace
 
-TEST_F(EditorTest, StartsAsAStandardWindowWithOneEmptyQuestion)
+TEST_F(EditorTest, StartsAsAFramedWindowOnTopWithOneEmptyQuestion)
 {
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Question Editor (ini version 1.0a )"));
     EXPECT_FALSE(editor->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_FALSE(editor->windowFlags() & Qt::WindowStaysOnTopHint);
+    // With the tool windows, which would hide it otherwise.
+    EXPECT_TRUE(editor->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(Number(), QStringLiteral("1/1"));
     EXPECT_EQ(Control<QLineEdit>(editor, "txtFile")->text(), QStringLiteral("c:\\questions.ini"));

@@ -144,6 +144,22 @@ TEST_F(DistributionTipTest, HoveringTheRollersResultChartsItsDiceAndChangesNothi
     EXPECT_EQ(txtResult->toolTip(), QString());
 }
 
+// The pointer resting on the roller's result while another window of the program is the active
+// one, as when the reverse was used last: the chart shows all the same, as the hints do.
+TEST_F(DistributionTipTest, ChartShowsOverAWindowThatIsNotTheActiveOne)
+{
+    auto *window = Open<frmDice>(1);
+    ASSERT_NE(window, nullptr);
+    QWidget *viewport = Control<QPlainTextEdit>(window, QStringLiteral("txtResult"))->viewport();
+    menu->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu));
+    QTest::mouseMove(viewport, viewport->rect().center());
+    QTest::mouseMove(viewport, viewport->rect().center() + QPoint(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("<b>1D6 +1: how the dice fall</b>")))
+        << QToolTip::text().left(80).toStdString();
+}
+
 TEST_F(DistributionTipTest, HoveringTheReverseResultChartsItsDiceOrNothing)
 {
     auto *window = Open<frmRange2Dice>(7);

@@ -2,6 +2,7 @@
 
 #include "alignment/frmEditQuestions.h"
 #include "shell/Controls.h"
+#include "shell/SkinnedWindow.h"
 #include "shell/WindowKinds.h"
 #include "shell/frmMain.h"
 
@@ -113,6 +114,9 @@ TEST_F(AccessibilityTest, EveryCaptionedControlIsNamedByItsCaption)
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
+        // A window reads as its title row does: several share the caption of the task list.
+        if (auto *skinned = qobject_cast<SkinnedWindow *>(window))
+            EXPECT_EQ(Name(window), skinned->lblTitle()->text());
         for (QWidget *control : window->findChildren<QWidget *>()) {
             QString caption;
             bool rich = false;

@@ -5,9 +5,12 @@
 # the program), nothing of the program covers it, and the editor is the active window, its "Open"
 # under the pointer when the pointer is over it.
 #
-#   smoke_openbox.sh PROGRAM [SCALE]
+#   smoke_openbox.sh PROGRAM [SCALE] [SCREEN]
+#
+# SCREEN (WIDTHxHEIGHT in logical pixels, say 1280x800) gives a desktop too small for every
+# window side by side: windows may then lie over others, but none may be covered.
 set -u
-exe=$1 scale=${2:-1}
+exe=$1 scale=${2:-1} screen=${3:-}
 for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)"; exit 1; }
 done
@@ -15,8 +18,9 @@ work=$(mktemp -d)
 xvfb="" wm="" app=""
 trap 'kill $app $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 px() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
-# Room for every window side by side, as on a common large desktop.
-Xvfb -displayfd 3 -screen 0 "$(px 2560)x$(px 1440)x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Room for every window side by side, as on a common large desktop, unless told otherwise.
+size=${screen:-2560x1440}
+Xvfb -displayfd 3 -screen 0 "$(px "${size%x*}")x$(px "${size#*x}")x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 # A busy machine may take a while to bring the server up.
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -77,10 +81,10 @@ check_free() {
     if [ "$other" = "$win" ]; then above=1; continue; fi
     if overlap "$mine" "$(frame "$other")"; then
       [ $above -eq 1 ] && fail "$what ($mine) is covered by $(name "$other") ($(frame "$other"))"
-      fail "$what ($mine) opened over $(name "$other") ($(frame "$other"))"
+      [ -n "$screen" ] || fail "$what ($mine) opened over $(name "$other") ($(frame "$other"))"
     fi
   done
-  echo "$what: free at $mine"
+  echo "$what: in sight at $mine"
 }
 wait_new() { # windows before; prints the new ones
   local new=""
@@ -142,4 +146,4 @@ wait $app
 code=$?
 app=""
 [ "$code" -eq 0 ] || fail "exit code $code"
-echo "all windows opened in free space"
+[ -n "$screen" ] && echo "every window opened in sight" || echo "all windows opened in free space"
