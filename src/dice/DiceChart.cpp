@@ -3,8 +3,8 @@
 #include "dice/DiceDistribution.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceRoll.h"
-#include "shell/NumericText.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 // Digits stay plain, only the decimal separator is the user's, as on the roller's "Average:".
 QString WithDecimalPoint(QString number)
 {
-    return number.replace(u'.', DecimalPoint());
+    return number.replace(u'.', QLocale().decimalPoint());
 }
 } // namespace
 
@@ -48,8 +48,8 @@ QString MeanText(double mean)
     const qint64 halves = qint64(twice);
     if (halves % 2 == 0)
         return QString::number(halves / 2);
-    return (halves < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(halves) / 2) + DecimalPoint() +
-           u'5';
+    return (halves < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(halves) / 2) +
+           QLocale().decimalPoint() + u'5';
 }
 
 QString DeviationText(double deviation)

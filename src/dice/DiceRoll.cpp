@@ -3,6 +3,8 @@
 #include "shell/NumericText.h"
 #include "shell/mdlDeclars.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -54,7 +56,7 @@ QString DiceRollText(const DiceRoll &roll, qint32 draw)
     QString average = QString::number(doubledAverage / 2);
     if (doubledAverage % 2 != 0) {
         average = (doubledAverage < 0 ? QStringLiteral("-") : QString()) +
-                  QString::number(std::abs(doubledAverage) / 2) + DecimalPoint() + u'5';
+                  QString::number(std::abs(doubledAverage) / 2) + QLocale().decimalPoint() + u'5';
     }
     return kDiceLabel + DiceRollNotation(roll) + crlf + QStringLiteral("Range:   ") +
            QString::number(LowestTotal(roll)) + QStringLiteral(" to ") + QString::number(HighestTotal(roll)) + crlf +

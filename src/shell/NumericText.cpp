@@ -132,11 +132,6 @@ qint32 WholeNumberOf(QStringView text)
     return RoundHalfEvenClamped(LeadingNumber(text).value);
 }
 
-QString DecimalPoint(const QLocale &locale)
-{
-    return locale.zeroDigit() == u"0" ? locale.decimalPoint() : QStringLiteral(".");
-}
-
 QString FormatGeneral(double value, const QLocale &locale)
 {
     // The locale's own digits and minus sign (Arabic-Indic digits, U+2212) would stand beside the
@@ -144,7 +139,7 @@ QString FormatGeneral(double value, const QLocale &locale)
     QString text = QString::number(value, 'g', 15);
     const qsizetype point = text.indexOf(u'.');
     if (point >= 0)
-        text.replace(point, 1, DecimalPoint(locale));
+        text.replace(point, 1, locale.decimalPoint());
     return text;
 }
 

@@ -39,14 +39,9 @@ qint32 WholeNumberOf(QStringView text);
 // letter case does not matter, as in every section name. 0 for any other name.
 qint32 SectionNumber(QStringView name, QStringView prefix, int minDigits);
 
-// The decimal separator that goes with digits 0 to 9 in the locale: its own, unless it writes
-// digits of its own (Arabic-Indic, Persian, Bengali), whose separator does not go with them; then
-// the point, as such systems write 0 to 9.
-QString DecimalPoint(const QLocale &locale = QLocale());
-
 // A value kept with its fraction: at most 15 significant digits, no trailing zeros, no group
-// separators (12.54, 37.5, 120). Only the decimal separator is the locale's (DecimalPoint); the
-// digits are 0 to 9 and the minus sign is "-", as in every other number the program writes.
+// separators (12.54, 37.5, 120). Only the decimal separator is the locale's; the digits are 0 to
+// 9 and the minus sign is "-", as in every other number the program writes.
 QString FormatGeneral(double value, const QLocale &locale = QLocale());
 
 } // namespace tamberlyn

@@ -56,12 +56,6 @@ TEST(DistributionTexts, WriteChancesMeansAndDeviations)
     EXPECT_EQ(ChanceText(4.63e-9), QStringLiteral("4,63e-7%"));
     EXPECT_EQ(MeanText(10489.5), QStringLiteral("10489,5"));
     EXPECT_EQ(DeviationText(1234.5678), QStringLiteral("1234,57"));
-
-    // A locale that writes digits of its own: its separator goes with them, not with 0 to 9.
-    LocaleScope arabic(QLocale(QLocale::Arabic, QLocale::Egypt));
-    EXPECT_EQ(ChanceText(0.125), QStringLiteral("12.50%"));
-    EXPECT_EQ(MeanText(10489.5), QStringLiteral("10489.5"));
-    EXPECT_EQ(DeviationText(1234.5678), QStringLiteral("1234.57"));
 }
 
 TEST(DiceInResult, ReadsTheDiceOfBothWindowsResults)

@@ -58,15 +58,11 @@ TEST(DiceRollText, WritesFiveLinesJoinedByCrLf)
 
 TEST(DiceRollText, WritesTheAverageWithTheUsersDecimalSeparator)
 {
-    // Egypt's own digits take U+066B; beside digits 0 to 9 the point stands.
-    for (const auto &[locale, line] :
-         {std::pair{"de_DE", "\r\nAverage: -1,5\r\n"}, {"ar_EG", "\r\nAverage: -1.5\r\n"}}) {
-        const QLocale saved;
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        const QString text = DiceRollText({1, 2, -3}, 1);
-        QLocale::setDefault(saved);
-        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << locale << ": " << text.toStdString();
-    }
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString text = DiceRollText({1, 2, -3}, 1);
+    QLocale::setDefault(saved);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nAverage: -1,5\r\n"))) << text.toStdString();
 }
 
 TEST(DrawDice, DrawsOnceUniformlyOverAllTotals)

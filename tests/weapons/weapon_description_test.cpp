@@ -197,11 +197,11 @@ TEST_F(DescribeWeaponTest, FractionsFollowTheUsersDecimalSeparator)
     // Digits and the minus sign stay plain in every locale, as on the whole-number lines.
     WeaponRecord light = SampleAxe();
     light.Weight = -12;
-    for (const auto &[locale, weight] : {std::pair{"sv_SE", u"Weight: -12,54"}, {"ar_EG", u"Weight: -12.54"}}) {
+    for (const auto &[locale, weight] : {std::pair{"sv_SE", u"Weight: -12,54"}, {"ar_EG", u"Weight: -12\u066b54"}}) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         EXPECT_EQ(Line(light, QStringLiteral("Weight: ")), QString::fromUtf16(weight));
         for (const QChar ch : DescribeWeapon(light, tables))
-            EXPECT_TRUE(ch.unicode() < 0x80) << "U+" << std::hex << int(ch.unicode());
+            EXPECT_TRUE(ch.unicode() < 0x80 || ch.unicode() == 0x066b) << "U+" << std::hex << int(ch.unicode());
     }
 }
