@@ -2,16 +2,37 @@
 #include "shell/Artwork.h"
 #include "shell/Controls.h"
 #include "shell/QtSoundService.h"
+#include "shell/SkinFont.h"
 #include "shell/WindowInstances.h"
 #include "shell/WindowKinds.h"
 #include "shell/frmMain.h"
 #include "shell/mdlDeclars.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
 
 int main(int argc, char *argv[])
 {
+    // Text is most of what the main menu's first paint costs beyond a bare window: on first use
+    // fontconfig reads its configuration and caches, and Qt lists the fonts and opens the faces.
+    // All of that is thread-safe and shared between threads, so a second core does it while this
+    // one connects to the display and builds the menu.
+    std::thread fontconfig([] {
+        if (FcInit())
+            FcConfigGetFonts(nullptr, FcSetSystem);
+    });
     QApplication app(argc, argv);
+    std::thread faces([] {
+        QFontDatabase::families();
+        for (const QFont &font :
+             {tamberlyn::skin::TextFont(), tamberlyn::skin::TitleFont(), tamberlyn::skin::HintFont()})
+            QFontMetricsF(font).horizontalAdvance(QStringLiteral("Welcome, Adventurer."));
+    });
     QApplication::setApplicationName(QStringLiteral("tamberlyn"));
     QApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tamberlyn"));
@@ -34,6 +55,8 @@ int main(int argc, char *argv[])
     tamberlyn::WindowInstances::Show<tamberlyn::frmMain>();
 
     const int code = QApplication::exec();
+    faces.join();
+    fontconfig.join();
     tamberlyn::WindowInstances::DestroyAll();
     tamberlyn::mdlDeclars::Sound = nullptr;
     return code;
