@@ -9,7 +9,7 @@ source=$PWD
 build=${TAMBERLYN_PACKAGE_BUILD:-$source/build-package}
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-jobs=$(nproc)
+jobs=${TAMBERLYN_JOBS:-$(nproc)}
 [ "$jobs" -le 8 ] || jobs=8
 apt_get() { DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 -y -qq "$@"; }
 

@@ -9,7 +9,8 @@ scripts/check-format.sh
 # Each include of src/ points to its own folder or a floor below: nothing under the program
 # reaches up to a tool window.
 scripts/check-layers.py
-jobs=$(nproc)
+# TAMBERLYN_JOBS caps the build and test jobs (every core by default).
+jobs=${TAMBERLYN_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY || true
 
@@ -17,7 +18,7 @@ unset DISPLAY WAYLAND_DISPLAY || true
 # it builds in about half the time, and the suite runs as quickly); the package test builds the release.
 for preset in normal sanitize; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel
+  cmake --build --preset "$preset" --parallel "$jobs"
   ctest --preset "$preset" --parallel "$jobs"
 done
 
