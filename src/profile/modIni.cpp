@@ -155,9 +155,12 @@ public:
 
         QFile file;
 #ifdef Q_OS_UNIX
-        // A rewrite in place cut short is finished before the file is read.
-        if (InterruptedRewrite(quint64(current->device), quint64(current->inode))) {
-            ProfileSave(path).Open();
+        // A rewrite in place cut short is finished before the file is read; one that cannot be
+        // finished leaves a file that may be cut short, which is not read.
+        if (JournalWaiting(quint64(current->device), quint64(current->inode))) {
+            if (const RewriteCheck check = FinishInterruptedRewrite(path);
+                check.outcome == RewriteCheck::Outcome::Failed)
+                return missing(check.message);
             if (const std::optional<Stamp> now = StampOfPath(nativePath); !now || now->size > kLargestProfileFile)
                 return missing();
         }
@@ -392,6 +395,14 @@ QString IniFileProblem(const QString &fileName)
     return Cache().Get(fileName).problem;
 }
 
+QString IniFileNotice(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    const std::optional<Stamp> stamp = StampOfPath(QFile::encodeName(MapProfilePath(fileName)));
+    return stamp ? JournalNotice(quint64(stamp->device), quint64(stamp->inode)) : QString();
+}
+
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &fileName)
 {
     IniBatch batch(fileName);
@@ -426,7 +437,9 @@ bool IniBatch::Commit()
 #ifndef Q_OS_WIN
     // The root of a drive always exists on Windows; here its folder is made on first use.
     if (StartsWithDrive(fileName_))
-        QDir().mkpath(DriveFolder(fileName_[0]));
+        if (const QString why = MakeFolders(DriveFolder(fileName_[0])); !why.isEmpty())
+            return fail(QStringLiteral("The folder %1 cannot be made: %2.")
+                            .arg(QDir::toNativeSeparators(DriveFolder(fileName_[0])), why));
 #endif
     // The file is read again under the save's lock, never taken from the cache, so that an
     // update another process made meanwhile is kept.
@@ -444,7 +457,9 @@ bool IniBatch::Commit()
         if (!(save.Refused() && storable))
             return fail(save.ErrorString());
     }
-    QDir().mkpath(QFileInfo(copy).absolutePath());
+    if (const QString why = MakeFolders(QFileInfo(copy).absolutePath()); !why.isEmpty())
+        return fail(QStringLiteral("The folder %1 of your store cannot be made: %2.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(copy).absolutePath()), why));
     ProfileSave stored(copy);
     if (!stored.Open())
         return fail(stored.ErrorString());

@@ -74,6 +74,12 @@ std::shared_ptr<const IniFile> ReadIniFile(const QString &fileName);
 // Empty when it can be read.
 QString IniFileProblem(const QString &fileName);
 
+// What the user should know of fileName though it reads well, as a sentence: a save of it that
+// was cut short and not finished, because the file changed since (its journal is kept aside), or
+// something at its journal's name that is not this program's journal. Empty when there is
+// nothing to tell. The data check and the windows that read a file show it.
+QString IniFileNotice(const QString &fileName);
+
 // What ReadIni makes of a longer value: its first 254 UTF-16 code units, or 253 where the cut
 // would fall between the halves of a surrogate pair (a character beyond the Basic Multilingual
 // Plane, such as most emoji).

@@ -1,3 +1,4 @@
+#include "profile/PosixSaveSystem.h"
 #include "profile/ProfileSave.h"
 #include "profile/modIni.h"
 #include "support/Files.h"

@@ -38,7 +38,7 @@ fdatasync EIO old 1
 fdatasync ENOSPC old 1
 fchmod EPERM old 1
 fsync EIO new 1
-read EIO old 1 file
+pread64 EIO old 1 file
 linkat ENOENT new 0
 CASES
 exit $failed
