@@ -268,6 +268,8 @@ void frmEditQuestions::cmndOpen_Click()
     }
     knownFile_.Remember(MapProfilePath(txtFile_->text()));
     DisplayQuestion(navigation_.Opened());
+    if (const QString notice = IniFileNotice(txtFile_->text()); !notice.isEmpty())
+        ShowMessage(this, notice);
 }
 
 void frmEditQuestions::cmndSave_Click()

@@ -23,7 +23,7 @@ struct JournalRecord {
 QByteArray JournalBytes(const JournalRecord &record);
 
 enum class JournalRead {
-    Whole,   // *record holds it
+    Whole,    // *record holds it
     CutShort, // written only in part, or empty: the rewrite had not begun
     Foreign,  // another layout (an older one of this program's, which kept no old bytes)
 };

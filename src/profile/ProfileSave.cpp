@@ -535,8 +535,9 @@ struct ProfileSave::State {
         if (folderWritable || !forSave)
             return true;
         const QString why = folderAccess == Access::ReadOnly ? QStringLiteral("the folder is read-only")
-                            : folderAccess == Access::Denied ? QStringLiteral("you have no permission to add files to it")
-                                                             : QStringLiteral("it is on a read-only file system");
+                            : folderAccess == Access::Denied
+                                ? QStringLiteral("you have no permission to add files to it")
+                                : QStringLiteral("it is on a read-only file system");
         return Fail(QStringLiteral("No new file can be made in the folder %1: %2.").arg(Native(folder), why));
     }
 
@@ -600,7 +601,8 @@ struct ProfileSave::State {
             int error = 0;
             if (const Locked locked = Lock(system, file.get(), deadline, &error); locked != Locked::Yes)
                 return LockFailed(locked, error);
-            struct stat now {}, opened{};
+            struct stat now {
+            }, opened{};
             if (::fstat(file.get(), &opened) == 0 && ::stat(nativeTarget.constData(), &now) == 0 &&
                 SameFile(now, opened)) {
                 st = opened;
@@ -936,9 +938,7 @@ struct ProfileSave::State {
 
 ProfileSave::ProfileSave(QString path) : ProfileSave(std::move(path), RealSaveSystem()) {}
 
-ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system))
-{
-}
+ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system)) {}
 
 ProfileSave::~ProfileSave() = default;
 
@@ -971,9 +971,16 @@ RewriteCheck FinishInterruptedRewrite(const QString &path)
 {
     ProfileSave save(path);
     ProfileSave::State &s = *save.state_;
-    if (!s.FollowLinks() || !s.CheckPlace(false) || !s.TakeLocks(false) || !s.ReadCurrent())
+    if (!s.FollowLinks() || !s.CheckPlace(false) || !s.TakeLocks(false) || !s.ReadCurrent()) {
+        QString kept;
+        if (s.exists)
+            kept = QStringLiteral(" What that save held is kept in %1.")
+                       .arg(Native(JournalFolderPath() + u'/' +
+                                   QFile::decodeName(JournalName(quint64(s.st.st_dev), quint64(s.st.st_ino)))));
         return {RewriteCheck::Outcome::Failed,
-                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed: %1").arg(s.error)};
+                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed: %1%2")
+                    .arg(s.error, kept)};
+    }
     return s.FinishJournal();
 }
 

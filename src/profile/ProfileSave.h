@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-
 namespace tamberlyn {
 
 // The system calls of a save, behind a seam that tests replace: profile/PosixSaveSystem.h and
@@ -54,8 +53,9 @@ QString MakeFolders(const QString &path);
 // read-modify-write between the two never loses another's update. The wait is for a lock that
 // the system drops with its process (flock), so a live save is waited for however long it takes
 // (up to ten seconds, then Open fails saying so) and a dead one never; side files that are no
-// files (a folder or a pipe named like the lock file or the copy) are named, never waited on. A
-// file larger than kLargestProfileFile is refused unread.
+// files (a folder or a pipe named like the lock file or the copy) are named, never waited on.
+// Where the file system takes no locks, Open fails saying so rather than save unlocked. A file
+// larger than kLargestProfileFile is refused unread.
 //
 // Symbolic links are followed, and what they lead to is judged as if it had been named. A file
 // or folder without its write bits is read-only, even for a user whom the system would let
@@ -63,10 +63,11 @@ QString MakeFolders(const QString &path);
 // is on the disk, with the old owner, group and permissions; where that copy cannot be made or
 // cannot keep the owner (a folder only the file may be written in, a file of another user) the
 // file is rewritten in place instead, which keeps them by itself. Such a rewrite first stores
-// the new bytes in a journal in the user's data folder, synced, so that one cut short by a kill
-// or a crash is finished by the next read or save of the file. Any failure leaves the old
-// bytes whenever the new ones are not known to be on the disk, and ErrorString() says what was
-// wrong, naming the file or the folder it concerns.
+// the old and the new bytes in a journal in the user's own folder, synced, so that one cut short
+// by a kill or a crash is finished by the next read or save of the file, where the file is still
+// as that rewrite could have left it. Any failure leaves the old bytes whenever the new ones are
+// not known to be on the disk, and ErrorString() says what was wrong, naming the file or the
+// folder it concerns.
 class ProfileSave {
 public:
     explicit ProfileSave(QString path);
