@@ -3,7 +3,7 @@
 
 #include "alignment/AlignmentDisplay.h"
 #include "alignment/frmEditQuestions.h"
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"

@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 
 #include "app/Tools.h"
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
