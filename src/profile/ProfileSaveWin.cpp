@@ -183,9 +183,7 @@ struct ProfileSave::State {
 
 ProfileSave::ProfileSave(QString path) : ProfileSave(std::move(path), RealSaveSystem()) {}
 
-ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system))
-{
-}
+ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system)) {}
 
 ProfileSave::~ProfileSave() = default;
 
@@ -209,8 +207,9 @@ QString MakeFolders(const QString &path)
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const DWORD attributes = GetFileAttributesW(W(Native(clean)));
     if (attributes != INVALID_FILE_ATTRIBUTES)
-        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? QString()
-                                                       : QStringLiteral("%1 is a file, not a folder").arg(Native(clean));
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                   ? QString()
+                   : QStringLiteral("%1 is a file, not a folder").arg(Native(clean));
     const QString parent = QFileInfo(clean).absolutePath();
     if (parent != clean)
         if (const QString why = MakeFolders(parent); !why.isEmpty())
@@ -252,8 +251,8 @@ bool ProfileSave::Open()
         return s.Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
     if (exists && QFileInfo(s.target).size() > kLargestProfileFile)
         return s.Fail(QStringLiteral("%1 was left as it is: it is larger than %2 MiB, the most a data file may hold.")
-                        .arg(Native(s.target))
-                        .arg(kLargestProfileFile / (1024 * 1024)));
+                          .arg(Native(s.target))
+                          .arg(kLargestProfileFile / (1024 * 1024)));
 
     // The lock file: opened by one save at a time, gone when that save's handle closes. A
     // folder that takes no new file takes no lock file either; the rewrite in place that the
@@ -267,8 +266,8 @@ bool ProfileSave::Open()
         if (error == ERROR_ACCESS_DENIED && !exists) {
             s.refused = true;
             return s.Fail(QStringLiteral("No new file can be made in the folder %1: you have no permission to add "
-                                       "files to it.")
-                            .arg(Native(folder)));
+                                         "files to it.")
+                              .arg(Native(folder)));
         }
         if (error == ERROR_ACCESS_DENIED)
             break;
@@ -306,10 +305,10 @@ bool ProfileSave::Commit(const QByteArray &bytes)
         s.refused = e == ERROR_ACCESS_DENIED;
         if (e == ERROR_ACCESS_DENIED)
             return s.Fail(QStringLiteral("No new file can be made in the folder %1: permission denied.")
-                            .arg(Native(QFileInfo(s.target).absolutePath())));
+                              .arg(Native(QFileInfo(s.target).absolutePath())));
         return s.Fail(QStringLiteral("%1 was not saved: %2 (making the new copy in its folder). The old file is "
-                                   "unchanged.")
-                        .arg(name, Reason(e)));
+                                     "unchanged.")
+                          .arg(name, Reason(e)));
     }
     if (out != nullptr) {
         const auto failCopy = [&](const QString &why) {
@@ -342,7 +341,7 @@ bool ProfileSave::Commit(const QByteArray &bytes)
     s.refused = file == nullptr && GetLastError() == ERROR_ACCESS_DENIED;
     if (file == nullptr)
         return s.Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
-                        .arg(name, Reason(GetLastError())));
+                          .arg(name, Reason(GetLastError())));
     const auto store = [&](const QByteArray &what) {
         return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
                sys.Write(file, what.constData(), what.size()) && sys.SetEnd(file) && sys.Flush(file);
@@ -352,9 +351,9 @@ bool ProfileSave::Commit(const QByteArray &bytes)
         const bool restored = store(*s.current);
         sys.Close(file);
         return s.Fail(QStringLiteral("%1 was not saved: %2 (rewriting it in place). %3")
-                        .arg(name, Reason(e),
-                             restored ? QStringLiteral("The old contents were written back.")
-                                      : QStringLiteral("The file may be damaged.")));
+                          .arg(name, Reason(e),
+                               restored ? QStringLiteral("The old contents were written back.")
+                                        : QStringLiteral("The file may be damaged.")));
     }
     sys.Close(file);
     s.current = bytes;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -110,15 +111,33 @@ public:
     // the user should know, since Windows programs of old read such a file's letters wrongly.
     bool BecameUtf8() const { return becameUtf8_; }
 
+    // Asked under the save's lock, with where the file is and what it holds now (nothing where
+    // there is no file), before the writes are applied: false leaves the file as it is, and
+    // Commit then returns false with Declined() and an empty ErrorString().
+    using Guard = std::function<bool(const QString &path, const std::optional<QByteArray> &current)>;
+    void SetGuard(Guard guard) { guard_ = std::move(guard); }
+    bool Declined() const { return declined_; }
+    // Where the last Commit stored the file: its path, or its copy in the user's store (see
+    // VirtualStorePath) where Windows refused the folder; and the bytes it holds now.
+    QString StoredAt() const { return storedAt_; }
+    bool ToStore() const { return toStore_; }
+    const QByteArray &Stored() const { return stored_; }
+
 private:
     struct Entry {
         QString section, key, value;
     };
     std::optional<bool> CommitInto(ProfileSave &save, const QString &path, const std::optional<QByteArray> &base);
+    bool Fail(const QString &why);
     QString fileName_;
     QList<Entry> entries_;
     QString error_;
     bool becameUtf8_ = false;
+    Guard guard_;
+    bool declined_ = false;
+    QString storedAt_;
+    bool toStore_ = false;
+    QByteArray stored_;
 };
 
 // The names of a profile file's sections, in file order (the first of names that stand twice),
