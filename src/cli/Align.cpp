@@ -144,12 +144,13 @@ Command AlignCommand()
         .summary = QStringLiteral("Asks the alignment questionnaire on the terminal, or takes the answers given, and "
                                   "prints the alignment and the four scores."),
         .brief = QStringLiteral("The alignment questionnaire"),
-        .positionals = {{.name = QStringLiteral("FILE"),
-                         .description = QStringLiteral(
-                             "The question file (default: the alignment meter's, else the one shipped with the program)."),
-                         .syntax = QStringLiteral("[FILE]")}},
-        .options = {{QStringLiteral("answers"), QStringLiteral("One answer (1 to 4) per question, separated by commas."),
-                     QStringLiteral("LIST")}},
+        .positionals =
+            {{.name = QStringLiteral("FILE"),
+              .description = QStringLiteral(
+                  "The question file (default: the alignment meter's, else the one shipped with the program)."),
+              .syntax = QStringLiteral("[FILE]")}},
+        .options = {{QStringLiteral("answers"),
+                     QStringLiteral("One answer (1 to 4) per question, separated by commas."), QStringLiteral("LIST")}},
         .run = Align,
     };
 }

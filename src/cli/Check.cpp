@@ -42,7 +42,8 @@ Command CheckCommand()
             "there are. Exits with 1 when it found a problem, 0 when there are none."),
         .brief = QStringLiteral("Finds problems in data files"),
         .positionals = {{.name = QStringLiteral("PATH"),
-                         .description = QStringLiteral("A question file, a weapon data folder, or one of its four files."),
+                         .description =
+                             QStringLiteral("A question file, a weapon data folder, or one of its four files."),
                          .syntax = QStringLiteral("PATH...")}},
         .run = Check,
     };

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "cli/TerminalText.h"
+#include "core/NumericText.h"
 #include "core/mdlDeclars.h"
 #include "dice/DiceReverse.h"
 #include "dice/RangeToDice.h"
@@ -112,7 +113,7 @@ QString NoDiceStatus(const QString &detail)
 
 const std::vector<Command> &Commands()
 {
-    static const std::vector<Command> commands{RollCommand(),  ReverseCommand(), DiceCommand(), StatsCommand(),
+    static const std::vector<Command> commands{RollCommand(),   ReverseCommand(), DiceCommand(), StatsCommand(),
                                                WeaponCommand(), AlignCommand(),   CheckCommand()};
     return commands;
 }

@@ -55,8 +55,9 @@ Command ReverseCommand()
     return {
         .name = QStringLiteral("reverse"),
         .arguments = QStringLiteral("LOW HIGH"),
-        .summary = QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line.\n") +
-                   NoDiceStatus(QStringLiteral("; the JSON then has an \"error\"")),
+        .summary =
+            QStringLiteral("Finds the dice whose totals run from LOW to HIGH and prints the dice reverse line.\n") +
+            NoDiceStatus(QStringLiteral("; the JSON then has an \"error\"")),
         .brief = QStringLiteral("Dice whose totals run from LOW to HIGH; --all lists every one"),
         .positionals = {{.name = QStringLiteral("LOW"), .description = QStringLiteral("The lowest total.")},
                         {.name = QStringLiteral("HIGH"), .description = QStringLiteral("The highest total.")}},

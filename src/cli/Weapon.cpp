@@ -1,6 +1,7 @@
 // weapon: random weapons, described as the weapon generator does.
 #include "cli/Command.h"
 #include "cli/TerminalText.h"
+#include "core/ProgramFolder.h"
 #include "core/mdlDeclars.h"
 #include "dice/RangeToDice.h"
 #include "weapons/WeaponDescription.h"
@@ -17,7 +18,6 @@ namespace tamberlyn {
 namespace {
 
 constexpr qint32 kMostWeapons = 10000;
-
 
 // A value kept with its fraction, to the 15 digits the description shows rather than the
 // binary expansion ("3.142125", not "3.1421249999999996").
@@ -120,8 +120,8 @@ Command WeaponCommand()
         .name = QStringLiteral("weapon"),
         .summary = QStringLiteral("Prints random weapons, described as the weapon generator does."),
         .brief = QStringLiteral("Random weapons"),
-        .options = {{QStringLiteral("count"), QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons),
-                     QStringLiteral("N")},
+        .options = {{QStringLiteral("count"),
+                     QStringLiteral("How many weapons (1 to %1; default 1).").arg(kMostWeapons), QStringLiteral("N")},
                     {QStringLiteral("data"),
                      QStringLiteral("The folder with %1 (default: the program's folder).").arg(WeaponDataFiles()),
                      QStringLiteral("DIR")},
