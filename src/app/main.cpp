@@ -5,8 +5,8 @@
 #include "core/mdlDeclars.h"
 #include "shell/QtSoundService.h"
 #include "shell/WindowInstances.h"
+#include "skin/Accessibility.h"
 #include "skin/Artwork.h"
-#include "skin/Controls.h"
 #include "skin/SkinFont.h"
 
 #include <QApplication>
