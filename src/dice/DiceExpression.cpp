@@ -37,25 +37,12 @@ bool CollectPool(const DiceNode &n, std::vector<const DiceNode *> &dice)
 
 } // namespace
 
-std::vector<const DiceNode *> PooledDice(const DiceNode &group)
+std::vector<const DiceNode *> PoolOf(const DiceNode &member)
 {
     std::vector<const DiceNode *> dice;
-    if (group.kind != DiceNode::Kind::Group || group.sub.size() != 1 || group.selection.keep == KeepRule::All ||
-        !CollectPool(group.sub[0], dice))
+    if (!CollectPool(member, dice))
         dice.clear();
     return dice;
-}
-
-double ApplyFunction(DiceNode::Kind kind, double value)
-{
-    switch (kind) {
-    case DiceNode::Kind::Floor: return std::floor(value);
-    case DiceNode::Kind::Ceil: return std::ceil(value);
-    // Halves go up, -2.5 to -2, as roll20 rounds.
-    case DiceNode::Kind::Round: return std::floor(value + 0.5);
-    case DiceNode::Kind::Abs: return std::abs(value);
-    default: return value;
-    }
 }
 
 QString DiceSyntaxError::Text(const QString &text) const
@@ -260,12 +247,12 @@ private:
         Expect(u'}', start);
         // One member of dice alone: a keep or drop counts its dice.
         qint64 members = static_cast<qint64>(node.sub.size());
-        std::vector<const DiceNode *> pool;
-        if (members == 1 && CollectPool(node.sub[0], pool)) {
-            members = 0;
-            for (const DiceNode *d : pool)
-                members += d->dice.count;
-        }
+        if (members == 1)
+            if (const auto pool = PoolOf(node.sub[0]); !pool.empty()) {
+                members = 0;
+                for (const DiceNode *d : pool)
+                    members += d->dice.count;
+            }
         node.selection = Modifiers(nullptr, members);
         return node;
     }

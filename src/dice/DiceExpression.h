@@ -80,14 +80,10 @@ struct DiceNode {
     bool operator==(const DiceNode &other) const;
 };
 
-// The dice terms of a group's one member where the group keeps or drops single dice: the member is
-// dice terms joined by +, none with a keep, drop or success point of its own ("{4d6+3d8}kh1" keeps
-// the highest of the seven dice, as roll20 does). Empty where the group keeps or drops members'
-// totals.
-std::vector<const DiceNode *> PooledDice(const DiceNode &group);
-
-// floor, ceil, round (halves up) or abs of a value, as the roll and the odds both take them.
-double ApplyFunction(DiceNode::Kind kind, double value);
+// The dice terms of a group's member, where a keep or drop on a group of that member alone takes
+// its single dice: dice terms joined by +, none with a keep, drop or success point of its own
+// ("{4d6+3d8}kh1" keeps the highest of the seven dice, as roll20 does). Else empty.
+std::vector<const DiceNode *> PoolOf(const DiceNode &member);
 
 // A node written as DiceExpression::Text() writes it.
 QString DiceNodeText(const DiceNode &node);

@@ -223,6 +223,25 @@ private:
 
 } // namespace
 
+std::vector<const DiceNode *> PooledDice(const DiceNode &group)
+{
+    if (group.kind != DiceNode::Kind::Group || group.sub.size() != 1 || group.selection.keep == KeepRule::All)
+        return {};
+    return PoolOf(group.sub[0]);
+}
+
+double ApplyFunction(DiceNode::Kind kind, double value)
+{
+    switch (kind) {
+    case DiceNode::Kind::Floor: return std::floor(value);
+    case DiceNode::Kind::Ceil: return std::ceil(value);
+    // Halves go up, -2.5 to -2, as roll20 rounds.
+    case DiceNode::Kind::Round: return std::floor(value + 0.5);
+    case DiceNode::Kind::Abs: return std::abs(value);
+    default: return value;
+    }
+}
+
 QString TotalText(double total)
 {
     if (total == std::floor(total) && std::abs(total) < 1e15)

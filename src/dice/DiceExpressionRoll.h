@@ -51,6 +51,13 @@ struct ExpressionRoll {
 // exploding as its modifiers say (at most DiceExpression::kMostExplosions extra rolls per die).
 ExpressionRoll RollExpression(const DiceExpression &expression, RandomSequence &random);
 
+// The dice terms whose single dice the group keeps or drops ("{4d6+3d8}kh1"), as the roll and the
+// odds both take them; empty where the group keeps or drops its members' totals.
+std::vector<const DiceNode *> PooledDice(const DiceNode &group);
+
+// floor, ceil, round (halves up) or abs of a value, as the roll and the odds both take them.
+double ApplyFunction(DiceNode::Kind kind, double value);
+
 // A total as the tray and the command line show it: whole numbers plainly, others to two places.
 QString TotalText(double total);
 
