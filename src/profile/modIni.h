@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,6 +97,11 @@ class IniBatch {
 public:
     explicit IniBatch(QString fileName);
     void Write(const QString &section, const QString &key, const QString &value);
+    // A change worked out from the file as it is at Commit, read under the save's lock, so that
+    // a list in the file changes by one entry without losing another process's: edit is given
+    // the file after the writes (empty when there is none) and changes it, or returns why it
+    // will not, and then nothing is stored and ErrorString says that reason.
+    void Edit(std::function<QString(IniFile &file)> edit) { edit_ = std::move(edit); }
     bool Commit();
     // Why the last Commit failed, for a message to the user; empty after a success.
     QString ErrorString() const { return error_; }
@@ -111,6 +117,7 @@ private:
     std::optional<bool> CommitInto(ProfileSave &save, const QString &path, const std::optional<QByteArray> &base);
     QString fileName_;
     QList<Entry> entries_;
+    std::function<QString(IniFile &)> edit_;
     QString error_;
     bool becameUtf8_ = false;
 };
