@@ -83,9 +83,12 @@ int RollAnyExpression(Context &c, const DiceExpression &e)
             QJsonArray dice;
             for (const RolledDie &d : t.dice)
                 dice.append(RolledJson(d));
-            terms.append(QJsonObject{{QStringLiteral("notation"), t.notation},
-                                     {QStringLiteral("total"), t.total},
-                                     {QStringLiteral("dice"), dice}});
+            QJsonObject term{{QStringLiteral("notation"), t.notation},
+                             {QStringLiteral("total"), t.total},
+                             {QStringLiteral("dice"), dice}};
+            if (!t.label.isEmpty())
+                term.insert(QStringLiteral("label"), t.label);
+            terms.append(term);
         }
         QJsonObject o{{QStringLiteral("expression"), e.Text()}, {QStringLiteral("terms"), terms}};
         if (known) {
@@ -106,15 +109,23 @@ int Roll(Context &c)
 {
     if (c.positional.isEmpty())
         return c.Usage(QStringLiteral("roll needs dice to roll, such as 3D6+2"));
-    // "3D8 -3", "3D8" "-3" and "3D8" "-" "3" read alike: parts are joined at an operator. Any other
+    // "3D8 -3", "3D8" "-3" and "3D8" "-" "3" read alike: parts are joined at an operator, before a
+    // label ("2d6" "[fire]") and within one ("[Long" "sword]", joined by a blank). Any other
     // argument is stray ("3d6 extra", "3d6 1"), not glued to the dice.
     const auto isOperator = [](QChar ch) { return ch == u'+' || ch == u'-' || ch == u'*' || ch == u'/'; };
+    QString expr = c.positional.first();
     qsizetype parts = 1;
-    while (parts < c.positional.size() &&
-           ((!c.positional[parts].isEmpty() && isOperator(c.positional[parts].front())) ||
-            (!c.positional[parts - 1].isEmpty() && isOperator(c.positional[parts - 1].back()))))
-        ++parts;
-    const QString expr = c.positional.first(parts).join(QString());
+    for (; parts < c.positional.size(); ++parts) {
+        const QString &next = c.positional[parts];
+        const bool inLabel = expr.lastIndexOf(u'[') > expr.lastIndexOf(u']');
+        if (inLabel)
+            expr += u' ' + next;
+        else if ((!next.isEmpty() && (isOperator(next.front()) || next.front() == u'[')) ||
+                 (!expr.isEmpty() && isOperator(expr.back())))
+            expr += next;
+        else
+            break;
+    }
     const auto parsed = DiceExpression::Parse(expr);
     if (const auto *error = std::get_if<DiceSyntaxError>(&parsed))
         return c.Usage(error->Text(expr));
@@ -178,7 +189,9 @@ Command RollCommand()
             "lowest face unless given), ro (once), a success point such as >=8 (count the dice on it) and f with "
             "a failure point (each takes one away). {A, B, ...} is a group: its members' totals added, kept, "
             "dropped or counted as dice are; a group of one member of dice joined by + keeps or drops its "
-            "single dice, as roll20 does ({4d6+3d8}kh1 is the highest of the seven).\n"
+            "single dice, as roll20 does ({4d6+3d8}kh1 is the highest of the seven). A label in square "
+            "brackets may follow any part (1d20+5 [Longsword], 2d6[fire]+1d6[cold]): it is shown with the part and "
+            "changes nothing of the roll.\n"
             "Compare points: =N or N, <N, >N, <=N, >=N. Where rollers differ, this one reads as roll20 does: <N "
             "and >N take N in (<2 is 2 or less, >5 is 5 or more), and a plain d after dice drops the lowest. Its "
             "own rules: a die and the dice it exploded into are kept or dropped as one, and a die explodes into at "

@@ -31,9 +31,10 @@ struct RolledDie {
     QString Text() const;
 };
 
-// A dice term or a group as rolled.
+// A dice term, a group or a labelled number as rolled.
 struct RolledTerm {
-    QString notation; // the term as written, "4d6kh3"
+    QString notation; // the term as written, "4d6kh3", "2d6[fire]"
+    QString label;    // its label alone, "fire"; empty without one
     std::vector<RolledDie> dice;
     double total = 0;
 
