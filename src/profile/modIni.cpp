@@ -504,6 +504,12 @@ std::optional<bool> IniBatch::CommitInto(ProfileSave &save, const QString &path,
     IniFile file = base ? IniFile::Parse(*base) : IniFile();
     for (const Entry &e : std::as_const(entries_))
         file.Set(e.section, e.key, e.value);
+    if (edit_)
+        if (const QString refused = edit_(file); !refused.isEmpty()) {
+            error_ = refused;
+            becameUtf8_ = false;
+            return false;
+        }
     bool becameUtf8 = false;
     const QByteArray bytes = file.ToBytes(&becameUtf8);
     const bool committed = save.Commit(bytes);
@@ -515,6 +521,7 @@ std::optional<bool> IniBatch::CommitInto(ProfileSave &save, const QString &path,
     if (!committed)
         return std::nullopt;
     entries_.clear();
+    edit_ = nullptr;
     error_.clear();
     becameUtf8_ = becameUtf8;
     storedAt_ = path;

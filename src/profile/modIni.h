@@ -103,6 +103,11 @@ class IniBatch {
 public:
     explicit IniBatch(QString fileName);
     void Write(const QString &section, const QString &key, const QString &value);
+    // A change worked out from the file as it is at Commit, read under the save's lock, so that
+    // a list in the file changes by one entry without losing another process's: edit is given
+    // the file after the writes (empty when there is none) and changes it, or returns why it
+    // will not, and then nothing is stored and ErrorString says that reason.
+    void Edit(std::function<QString(IniFile &file)> edit) { edit_ = std::move(edit); }
     bool Commit();
     // Why the last Commit failed, for a message to the user; empty after a success.
     QString ErrorString() const { return error_; }
@@ -131,6 +136,7 @@ private:
     bool Fail(const QString &why);
     QString fileName_;
     QList<Entry> entries_;
+    std::function<QString(IniFile &)> edit_;
     QString error_;
     bool becameUtf8_ = false;
     Guard guard_;
