@@ -1,10 +1,13 @@
 // The safe save on Windows: the guarantees of the POSIX one (profile/ProfileSave.cpp) by
 // Windows' own means. The new bytes go into a copy beside the file, are flushed to the disk,
-// given the old file's attributes and access list, and renamed over it in one step; where no
-// copy can be made beside it, the file is rewritten in place. A lock
-// file opened without sharing serialises the saves of one file; the system closes it when its
-// process ends, however that ends, so a lock never outlives its save.
+// given the old file's attributes and access list, and renamed over it in one step. A lock file
+// opened without sharing serialises the saves of one file; where the folder takes no new file
+// (no lock file, no copy), the file itself is locked (LockFileEx) and rewritten in place under a
+// journal in the user's local app data. The system drops both locks when their process ends,
+// however that ends, so a lock never outlives its save.
 #include "profile/ProfileSave.h"
+
+#include "profile/Journal.h"
 #include "profile/WinSaveSystem.h"
 #include "profile/modIni.h"
 
@@ -12,11 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 #include <windows.h>
+
+#include <aclapi.h>
 
 namespace tamberlyn {
 
@@ -24,6 +31,10 @@ namespace {
 
 // How long a save waits for another one of the same file before it gives up.
 constexpr int kLockWaitMs = 10000;
+// LockWhole's byte, at 2^62: beyond the end of any file, so that nobody's reads or writes meet it.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+// A journal holds the old and the new bytes of a file and little else.
+constexpr qint64 kLargestJournal = 2 * kLargestProfileFile + 65536;
 
 QString Native(const QString &path)
 {
@@ -68,6 +79,216 @@ bool InUse(DWORD error)
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
+// A handle of the save's own (not through the seam), closed when it goes, keeping the last error.
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    ~Handle()
+    {
+        if (*this) {
+            const DWORD e = GetLastError();
+            CloseHandle(h_);
+            SetLastError(e);
+        }
+    }
+    Handle(Handle &&other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+    Handle &operator=(Handle &&other) noexcept
+    {
+        std::swap(h_, other.h_);
+        return *this;
+    }
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+
+private:
+    HANDLE h_;
+};
+
+// What GetFileInformationByHandle tells of an open file on a disk; nothing for anything else (a
+// console, a pipe), with the last error set.
+std::optional<BY_HANDLE_FILE_INFORMATION> FactsOf(HANDLE h)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return std::nullopt;
+    }
+    if (!GetFileInformationByHandle(h, &info))
+        return std::nullopt;
+    return info;
+}
+
+qint64 SizeOf(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    return qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+}
+
+quint64 IndexOf(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    return (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// All that h holds, read from its start, up to size bytes; nothing when a read fails.
+std::optional<QByteArray> ReadWhole(HANDLE h, qint64 size)
+{
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
+        return std::nullopt;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        if (!ReadFile(h, bytes.data() + done, DWORD(qMin<qsizetype>(bytes.size() - done, 1 << 20)), &got, nullptr))
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// ---- The journal folder --------------------------------------------------------------------
+
+// Rewrites in place are journalled in the user's local app data, under the file's volume and index.
+QString JournalFolderPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/journal");
+}
+
+QString JournalName(quint64 volume, quint64 index)
+{
+    return QStringLiteral("%1-%2.journal").arg(volume).arg(index);
+}
+
+QString KeptPrefix(quint64 volume, quint64 index)
+{
+    return QStringLiteral("%1-%2.kept").arg(volume).arg(index);
+}
+
+// Whether the security descriptor's owner is this user (or the owner the user's programs give
+// their files, as an elevated administrator's give theirs to Administrators).
+bool OwnedByMe(HANDLE h)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool mine = false;
+    HANDLE token = nullptr;
+    if (owner != nullptr && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        for (const TOKEN_INFORMATION_CLASS which : {TokenUser, TokenOwner}) {
+            DWORD size = 0;
+            GetTokenInformation(token, which, nullptr, 0, &size);
+            QByteArray info(qsizetype(size), '\0');
+            if (size == 0 || !GetTokenInformation(token, which, info.data(), size, &size))
+                continue;
+            const PSID sid = which == TokenUser ? reinterpret_cast<TOKEN_USER *>(info.data())->User.Sid
+                                                : reinterpret_cast<TOKEN_OWNER *>(info.data())->Owner;
+            mine = mine || EqualSid(sid, owner);
+        }
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return mine;
+}
+
+// What stands at a journal's name: nothing, this program's journal (a regular file of this user
+// with no other name), or something else, which is never read or applied: a link or a junction
+// could lead to another file, a second name to a file that something else changes. Busy: open in
+// another program (a save of the file writing it).
+enum class Entry { None, Journal, Other, Busy };
+
+// Opens the journal at path without following a link, when it is this program's; *what says what
+// else stands there.
+Entry OpenJournal(const QString &path, Handle *journal, QString *what)
+{
+    // Shared for reading only: a journal that something else writes meanwhile is no journal.
+    HANDLE h = CreateFileW(W(Native(path)), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
+            return Entry::None;
+        if (InUse(e))
+            return Entry::Busy;
+        *what = QStringLiteral("something that cannot be opened (%1)").arg(Reason(e));
+        return Entry::Other;
+    }
+    Handle opened(h);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> info = FactsOf(h);
+    if (!info)
+        *what = QStringLiteral("no file on a disk");
+    else if (info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        *what = QStringLiteral("a link");
+    else if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        *what = QStringLiteral("a folder");
+    else if (info->nNumberOfLinks != 1)
+        *what = QStringLiteral("a file with another name too");
+    else if (!OwnedByMe(h))
+        *what = QStringLiteral("a file of another user");
+    else if (SizeOf(*info) > kLargestJournal)
+        *what = QStringLiteral("a file larger than any journal");
+    else {
+        *journal = std::move(opened);
+        return Entry::Journal;
+    }
+    return Entry::Other;
+}
+
+// The journal folder, when it is a folder and no link or junction to somewhere else: made where
+// missing, with make. Else why not.
+QString CheckJournalFolder(bool make)
+{
+    const QString path = JournalFolderPath();
+    if (make)
+        if (const QString why = MakeFolders(path); !why.isEmpty())
+            return QStringLiteral("the journal folder %1 cannot be made: %2").arg(Native(path), why);
+    const DWORD attributes = GetFileAttributesW(W(Native(path)));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return QStringLiteral("the journal folder %1 cannot be reached: %2").arg(Native(path), Reason(GetLastError()));
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return QStringLiteral("the journal folder %1 is a link or no folder").arg(Native(path));
+    return {};
+}
+
+// Moves a journal aside under a name that no later rewrite takes: kept, not applied.
+QString SetJournalAside(HANDLE journal, const QString &path, quint64 volume, quint64 index)
+{
+    const QString prefix = JournalFolderPath() + u'/' + KeptPrefix(volume, index);
+    for (int n = 1; n < 1000; ++n) {
+        const QString kept = n == 1 ? prefix : prefix + QString::number(n);
+        // Renamed through the handle that was checked, so that it is that file which moves.
+        const std::wstring name = Native(kept).toStdWString();
+        QByteArray buffer(qsizetype(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t)), '\0');
+        auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+        rename->ReplaceIfExists = FALSE;
+        rename->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
+        std::copy(name.begin(), name.end(), rename->FileName);
+        if (SetFileInformationByHandle(journal, FileRenameInfo, rename, DWORD(buffer.size())))
+            return kept;
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    return path;
+}
+
+// Removes a journal whose rewrite is done. Where its name cannot be removed, it is emptied: an
+// empty journal is never applied, so it cannot put these bytes over a later version of the file.
+bool RemoveJournal(SaveSystem &system, const QString &path)
+{
+    if (system.Remove(path) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        return true;
+    const DWORD e = GetLastError();
+    Handle h(CreateFileW(W(Native(path)), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr));
+    if (h && FlushFileBuffers(h.get()))
+        return true;
+    SetLastError(e);
+    return false;
+}
+
 } // namespace
 
 void *SaveSystem::OpenLock(const QString &path)
@@ -80,14 +301,14 @@ void *SaveSystem::OpenLock(const QString &path)
 void *SaveSystem::CreateCopy(const QString &path)
 {
     HANDLE h = CreateFileW(W(Native(path)), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     return h == INVALID_HANDLE_VALUE ? nullptr : h;
 }
 
 void *SaveSystem::OpenToRewrite(const QString &path)
 {
-    HANDLE h = CreateFileW(W(Native(path)), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(W(Native(path)), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return h == INVALID_HANDLE_VALUE ? nullptr : h;
 }
 
@@ -121,6 +342,13 @@ bool SaveSystem::SetEnd(void *handle)
 bool SaveSystem::Flush(void *handle)
 {
     return FlushFileBuffers(handle) != 0;
+}
+
+bool SaveSystem::LockWhole(void *handle)
+{
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockOffsetHigh;
+    return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
 bool SaveSystem::Replace(const QString &target, const QString &copy)
@@ -163,6 +391,8 @@ struct ProfileSave::State {
     State(QString p, SaveSystem &s) : path(std::move(p)), system(s) {}
     ~State()
     {
+        if (file != nullptr)
+            system.Close(file);
         if (lock != nullptr)
             system.Close(lock);
     }
@@ -171,13 +401,368 @@ struct ProfileSave::State {
     std::optional<QByteArray> current;
     QString error;
     bool refused = false;
-    QString target;
-    void *lock = nullptr; // the lock file's handle, shared with no other
+    QString target, folder;
+    bool exists = false;
+    quint64 volume = 0, index = 0; // the file's, where there is one
+    void *lock = nullptr;          // the lock file's handle, shared with no other
+    // Where the folder takes no lock file: the file itself, open to be rewritten and locked
+    // (LockWhole), which keeps every other save of it out until this one is done.
+    void *file = nullptr;
 
     bool Fail(const QString &why)
     {
         error = why;
         return false;
+    }
+
+    QString JournalPath() const { return JournalFolderPath() + u'/' + JournalName(volume, index); }
+
+    // Another program holds the file open, so that it can be neither replaced nor rewritten.
+    QString OpenElsewhere() const
+    {
+        return QStringLiteral("%1 was not saved: it is open in another program. Close it there and save again; the "
+                              "old file is unchanged.")
+            .arg(Native(target));
+    }
+
+    // Whether a refusal of the file (or of its place) is another program holding it open without
+    // letting it be replaced, which Windows tells as a refusal.
+    bool HeldElsewhere(DWORD e) const
+    {
+        if (InUse(e))
+            return true;
+        if (e != ERROR_ACCESS_DENIED || !exists)
+            return false;
+        Handle probe(CreateFileW(W(Native(target)), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
+        return !probe && InUse(GetLastError());
+    }
+
+    // ---- Open's stages ------------------------------------------------------------------------
+
+    bool CheckPlace(bool forSave)
+    {
+        const QFileInfo info(path);
+        target = info.absoluteFilePath();
+        folder = info.absolutePath();
+        const DWORD folderAttributes = GetFileAttributesW(W(Native(folder)));
+        if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return Fail(QStringLiteral("The folder %1 does not exist.").arg(Native(folder)));
+        const DWORD attributes = GetFileAttributesW(W(Native(target)));
+        exists = attributes != INVALID_FILE_ATTRIBUTES;
+        if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return Fail(QStringLiteral("%1 is a folder.").arg(Native(target)));
+        if (exists && forSave && (attributes & FILE_ATTRIBUTE_READONLY))
+            return Fail(QStringLiteral("%1 is read-only.").arg(Native(target)));
+        return true;
+    }
+
+    // The lock file: opened by one save at a time, gone when that save's handle closes. A folder
+    // that takes no new file takes no lock file either: the file itself is locked then.
+    bool TakeLock(const QDeadlineTimer &deadline)
+    {
+        for (;;) {
+            lock = system.OpenLock(target + QStringLiteral(".lock"));
+            if (lock != nullptr)
+                return true;
+            const DWORD e = GetLastError();
+            if (e == ERROR_ACCESS_DENIED && !exists) {
+                refused = true;
+                return Fail(QStringLiteral("No new file can be made in the folder %1: you have no permission to add "
+                                           "files to it.")
+                                .arg(Native(folder)));
+            }
+            if (e == ERROR_ACCESS_DENIED)
+                return LockTheFile(deadline);
+            if (!InUse(e))
+                return Fail(QStringLiteral("Cannot make the lock file %1.lock in its folder: %2.")
+                                .arg(Native(target), Reason(e)));
+            if (deadline.hasExpired())
+                return Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(target)));
+            QThread::msleep(20);
+        }
+    }
+
+    // The file, open to be rewritten and locked. Another save holding the lock is waited for;
+    // a program that holds the file open without letting it be written is named. Without that
+    // lock there is no save: another copy of the program could save meanwhile and lose a change.
+    bool LockTheFile(const QDeadlineTimer &deadline)
+    {
+        for (;;) {
+            file = system.OpenToRewrite(target);
+            DWORD e = GetLastError();
+            if (file != nullptr) {
+                if (system.LockWhole(file))
+                    return true;
+                e = GetLastError();
+                system.Close(file);
+                file = nullptr;
+                if (e != ERROR_LOCK_VIOLATION)
+                    return Fail(QStringLiteral("%1 cannot be saved safely: neither a lock file beside it nor a lock "
+                                               "of the file itself can be had (%2), so another copy of the program "
+                                               "could save it at the same time and lose a change.")
+                                    .arg(Native(target), Reason(e)));
+            } else if (e == ERROR_ACCESS_DENIED) {
+                // Neither a lock file beside it nor the file itself: the file belongs to someone
+                // else in a folder closed to this user, such as one an administrator's copy left.
+                // What it holds is read, for the user's store.
+                refused = true;
+                const QString why =
+                    QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
+                        .arg(Native(target), Reason(e));
+                ReadCurrent();
+                return Fail(why);
+            } else if (e != ERROR_SHARING_VIOLATION) {
+                return Fail(QStringLiteral("Cannot open %1 to save it: %2.").arg(Native(target), Reason(e)));
+            }
+            if (deadline.hasExpired())
+                return Fail(e == ERROR_LOCK_VIOLATION
+                                ? QStringLiteral("%1 is being saved by another program; try again.").arg(Native(target))
+                                : OpenElsewhere());
+            QThread::msleep(20);
+        }
+    }
+
+    bool ReadCurrent()
+    {
+        current.reset();
+        if (!exists)
+            return true;
+        Handle own;
+        HANDLE h = file;
+        if (h == nullptr) {
+            own = Handle(CreateFileW(W(Native(target)), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!own) {
+                const DWORD e = GetLastError();
+                if (e == ERROR_FILE_NOT_FOUND) { // removed meanwhile: a new file then
+                    exists = false;
+                    return true;
+                }
+                return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(target), Reason(e)));
+            }
+            h = own.get();
+        }
+        const std::optional<BY_HANDLE_FILE_INFORMATION> info = FactsOf(h);
+        if (!info)
+            return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(target), Reason(GetLastError())));
+        if (SizeOf(*info) > kLargestProfileFile)
+            return Fail(QStringLiteral("%1 was left as it is: it is larger than %2 MiB, the most a data file may hold.")
+                            .arg(Native(target))
+                            .arg(kLargestProfileFile / (1024 * 1024)));
+        volume = info->dwVolumeSerialNumber;
+        index = IndexOf(*info);
+        current = ReadWhole(h, SizeOf(*info));
+        if (!current)
+            return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(target), Reason(GetLastError())));
+        return true;
+    }
+
+    RewriteCheck Failed(DWORD e) const
+    {
+        return {RewriteCheck::Outcome::Failed,
+                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed (%1). What that "
+                               "save held is kept in %2")
+                    .arg(Reason(e), Native(JournalPath()))};
+    }
+
+    // A rewrite in place that was cut short is finished from its journal where the file is in a
+    // state that rewrite could have left, and its journal set aside otherwise; a journal cut short
+    // itself is dropped, as the file was not touched yet. Runs under the lock, so the journal of
+    // a save still at work is never taken for one cut short.
+    RewriteCheck FinishJournal()
+    {
+        using Outcome = RewriteCheck::Outcome;
+        if (!exists || GetFileAttributesW(W(Native(JournalPath()))) == INVALID_FILE_ATTRIBUTES)
+            return {};
+        Handle journal;
+        QString what;
+        if (!CheckJournalFolder(false).isEmpty() || OpenJournal(JournalPath(), &journal, &what) != Entry::Journal)
+            return {Outcome::Ignored, {}};
+        const std::optional<BY_HANDLE_FILE_INFORMATION> info = FactsOf(journal.get());
+        const std::optional<QByteArray> whole = info ? ReadWhole(journal.get(), SizeOf(*info)) : std::nullopt;
+        if (!whole)
+            return Failed(GetLastError());
+        JournalRecord record;
+        switch (ParseJournal(*whole, &record)) {
+        case JournalRead::CutShort:
+            journal = Handle();
+            return RemoveJournal(system, JournalPath()) ? RewriteCheck{} : Failed(GetLastError());
+        case JournalRead::Foreign: // not this layout, which keeps the old bytes to judge the file by
+            SetJournalAside(journal.get(), JournalPath(), volume, index);
+            return {Outcome::SetAside, {}};
+        case JournalRead::Whole: break;
+        }
+        if (!RewriteCouldHaveLeft(record, *current)) {
+            SetJournalAside(journal.get(), JournalPath(), volume, index);
+            return {Outcome::SetAside, {}};
+        }
+        void *rw = file != nullptr ? file : system.OpenToRewrite(target);
+        const bool stored = rw != nullptr && Store(rw, record.after);
+        const DWORD e = GetLastError();
+        if (rw != nullptr && rw != file)
+            system.Close(rw);
+        if (!stored)
+            return Failed(e);
+        current = record.after;
+        journal = Handle();
+        return RemoveJournal(system, JournalPath()) ? RewriteCheck{Outcome::Finished, {}} : Failed(GetLastError());
+    }
+
+    bool Open(bool forSave)
+    {
+        const QDeadlineTimer deadline(kLockWaitMs);
+        if (!CheckPlace(forSave) || !TakeLock(deadline) || !ReadCurrent())
+            return false;
+        const RewriteCheck journal = FinishJournal();
+        if (journal.outcome == RewriteCheck::Outcome::Failed)
+            return Fail(QStringLiteral("%1 %2.").arg(Native(target), journal.message));
+        return true;
+    }
+
+    // ---- Commit's stages ----------------------------------------------------------------------
+
+    enum class Done { Saved, Failed, InPlace };
+
+    QString CopyName() const { return target + QStringLiteral(".saving"); }
+
+    Done ReplaceByCopy(const QByteArray &bytes)
+    {
+        void *out = system.CreateCopy(CopyName());
+        if (out == nullptr) {
+            const DWORD e = GetLastError();
+            if (e == ERROR_ACCESS_DENIED && current)
+                return Done::InPlace;
+            refused = e == ERROR_ACCESS_DENIED;
+            if (e == ERROR_ACCESS_DENIED)
+                Fail(
+                    QStringLiteral("No new file can be made in the folder %1: permission denied.").arg(Native(folder)));
+            else
+                Fail(QStringLiteral("%1 was not saved: %2 (making the new copy in its folder). The old file is "
+                                    "unchanged.")
+                         .arg(Native(target), Reason(e)));
+            return Done::Failed;
+        }
+        const auto failCopy = [&](const QString &step) {
+            const DWORD e = GetLastError();
+            if (out != nullptr)
+                system.Close(out);
+            system.Remove(CopyName());
+            if (HeldElsewhere(e))
+                Fail(OpenElsewhere());
+            else
+                Fail(QStringLiteral("%1 was not saved: %2 (%3). The old file is unchanged.")
+                         .arg(Native(target), Reason(e), step));
+            return Done::Failed;
+        };
+        if (!system.Write(out, bytes.constData(), bytes.size()))
+            return failCopy(QStringLiteral("writing the new copy"));
+        if (!system.Flush(out))
+            return failCopy(QStringLiteral("storing the new copy on the disk"));
+        const bool closed = system.Close(out);
+        out = nullptr;
+        if (!closed)
+            return failCopy(QStringLiteral("storing the new copy on the disk"));
+        if (current ? !system.Replace(target, CopyName()) : !system.Move(CopyName(), target))
+            return failCopy(QStringLiteral("putting the new copy in the old one's place"));
+        return Done::Saved;
+    }
+
+    // The bytes in place of what the file held, cut to their size and on the disk.
+    bool Store(void *h, const QByteArray &what) const
+    {
+        LARGE_INTEGER start{};
+        return SetFilePointerEx(h, start, nullptr, FILE_BEGIN) && system.Write(h, what.constData(), what.size()) &&
+               system.SetEnd(h) && system.Flush(h);
+    }
+
+    // The old and the new bytes in the journal, on the disk before a byte of the file changes.
+    bool WriteJournal(const QByteArray &bytes)
+    {
+        const auto fail = [&](const QString &why) {
+            return Fail(QStringLiteral("%1 was not saved: %2 (keeping its new contents in a journal while it is "
+                                       "rewritten in place). The old file is unchanged.")
+                            .arg(Native(target), why));
+        };
+        if (const QString why = CheckJournalFolder(true); !why.isEmpty())
+            return fail(why);
+        // Open made sure there is no journal of this file waiting; anything there is not ours.
+        Handle there;
+        QString what;
+        if (const Entry entry = OpenJournal(JournalPath(), &there, &what); entry == Entry::Other || entry == Entry::Busy)
+            return fail(QStringLiteral("%1 stands in the journal's place and is %2; remove it")
+                            .arg(Native(JournalPath()), entry == Entry::Busy ? QStringLiteral("open in another program") : what));
+        there = Handle();
+        void *journal = system.CreateCopy(JournalPath());
+        if (journal == nullptr)
+            return fail(Reason(GetLastError()));
+        const QByteArray whole = JournalBytes({QFile::encodeName(Native(target)), *current, bytes});
+        const bool written = system.Write(journal, whole.constData(), whole.size()) && system.Flush(journal);
+        const DWORD e = GetLastError();
+        const bool closed = system.Close(journal);
+        if (!written || !closed) {
+            system.Remove(JournalPath());
+            return fail(Reason(written ? GetLastError() : e));
+        }
+        return true;
+    }
+
+    // In place: the same file, its attributes and access list unchanged, the new bytes first in
+    // the journal; the old bytes written back when that fails half way.
+    bool RewriteInPlace(const QByteArray &bytes)
+    {
+        void *rw = file != nullptr ? file : system.OpenToRewrite(target);
+        if (rw == nullptr) {
+            const DWORD e = GetLastError();
+            if (HeldElsewhere(e))
+                return Fail(OpenElsewhere());
+            refused = e == ERROR_ACCESS_DENIED;
+            return Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
+                            .arg(Native(target), Reason(e)));
+        }
+        const auto close = [&] {
+            if (rw != file) {
+                const DWORD e = GetLastError();
+                system.Close(rw);
+                SetLastError(e);
+            }
+        };
+        if (!WriteJournal(bytes)) {
+            close();
+            return false;
+        }
+        if (!Store(rw, bytes)) {
+            const DWORD e = GetLastError();
+            const bool restored = Store(rw, *current);
+            close();
+            // Not restored, the journal stays, and the next read or save puts the new bytes in.
+            if (restored)
+                RemoveJournal(system, JournalPath());
+            return Fail(QStringLiteral("%1 was not saved: %2 (rewriting it in place). %3")
+                            .arg(Native(target), Reason(e),
+                                 restored ? QStringLiteral("The old contents were written back.")
+                                          : QStringLiteral("The file may be damaged until its next read, which "
+                                                           "finishes the save from %1.")
+                                                .arg(Native(JournalPath()))));
+        }
+        close();
+        // A journal that cannot be removed is emptied; one left whole is never applied over
+        // anything but what this rewrite could have left.
+        RemoveJournal(system, JournalPath());
+        return true;
+    }
+
+    bool Commit(const QByteArray &bytes)
+    {
+        if (current && *current == bytes)
+            return true;
+        // A folder that took no lock file takes no copy either.
+        const Done done = file != nullptr ? Done::InPlace : ReplaceByCopy(bytes);
+        if (done == Done::Failed || (done == Done::InPlace && !RewriteInPlace(bytes)))
+            return false;
+        current = bytes;
+        return true;
     }
 };
 
@@ -202,6 +787,16 @@ bool ProfileSave::Refused() const
     return state_->refused;
 }
 
+bool ProfileSave::Open()
+{
+    return state_->Open(true);
+}
+
+bool ProfileSave::Commit(const QByteArray &bytes)
+{
+    return state_->Commit(bytes);
+}
+
 QString MakeFolders(const QString &path)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -219,145 +814,47 @@ QString MakeFolders(const QString &path)
     return {};
 }
 
-bool JournalWaiting(quint64, quint64)
+bool JournalWaiting(quint64 volume, quint64 index)
 {
-    return false;
+    return GetFileAttributesW(W(Native(JournalFolderPath() + u'/' + JournalName(volume, index)))) !=
+           INVALID_FILE_ATTRIBUTES;
 }
 
-RewriteCheck FinishInterruptedRewrite(const QString &)
+RewriteCheck FinishInterruptedRewrite(const QString &path)
 {
-    return {};
-}
-
-QString JournalNotice(quint64, quint64)
-{
-    return {};
-}
-
-bool ProfileSave::Open()
-{
-    State &s = *state_;
-    const QFileInfo info(s.path);
-    s.target = info.absoluteFilePath();
-    const QString folder = info.absolutePath();
-    const DWORD folderAttributes = GetFileAttributesW(W(Native(folder)));
-    if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return s.Fail(QStringLiteral("The folder %1 does not exist.").arg(Native(folder)));
-    const DWORD attributes = GetFileAttributesW(W(Native(s.target)));
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return s.Fail(QStringLiteral("%1 is a folder.").arg(Native(s.target)));
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
-        return s.Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
-    if (exists && QFileInfo(s.target).size() > kLargestProfileFile)
-        return s.Fail(QStringLiteral("%1 was left as it is: it is larger than %2 MiB, the most a data file may hold.")
-                          .arg(Native(s.target))
-                          .arg(kLargestProfileFile / (1024 * 1024)));
-
-    // The lock file: opened by one save at a time, gone when that save's handle closes. A
-    // folder that takes no new file takes no lock file either; the rewrite in place that the
-    // save then does opens the file itself without sharing its writing.
+    ProfileSave save(path);
+    ProfileSave::State &s = *save.state_;
     const QDeadlineTimer deadline(kLockWaitMs);
-    for (;;) {
-        s.lock = s.system.OpenLock(s.target + QStringLiteral(".lock"));
-        if (s.lock != nullptr)
-            break;
-        const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED && !exists) {
-            s.refused = true;
-            return s.Fail(QStringLiteral("No new file can be made in the folder %1: you have no permission to add "
-                                         "files to it.")
-                              .arg(Native(folder)));
-        }
-        if (error == ERROR_ACCESS_DENIED)
-            break;
-        if (!InUse(error))
-            return s.Fail(QStringLiteral("Cannot make the lock file %1.lock in its folder.").arg(Native(s.target)));
-        if (deadline.hasExpired())
-            return s.Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(s.target)));
-        QThread::msleep(20);
+    if (!s.CheckPlace(false) || !s.TakeLock(deadline) || !s.ReadCurrent()) {
+        const QString kept =
+            s.exists ? QStringLiteral(" What that save held is kept in %1.").arg(Native(s.JournalPath())) : QString();
+        return {RewriteCheck::Outcome::Failed,
+                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed: %1%2")
+                    .arg(s.error, kept)};
     }
-
-    s.current.reset();
-    if (exists) {
-        QFile in(s.target);
-        if (!in.open(QIODevice::ReadOnly))
-            return s.Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(s.target), in.errorString()));
-        s.current = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return s.Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(s.target), in.errorString()));
-    }
-    return true;
+    return s.FinishJournal();
 }
 
-bool ProfileSave::Commit(const QByteArray &bytes)
+QString JournalNotice(quint64 volume, quint64 index)
 {
-    State &s = *state_;
-    if (s.current && *s.current == bytes)
-        return true;
-    SaveSystem &sys = s.system;
-    const QString name = Native(s.target);
-    const QString copy = s.target + QStringLiteral(".saving");
-
-    void *out = sys.CreateCopy(copy);
-    if (out == nullptr && !(GetLastError() == ERROR_ACCESS_DENIED && s.current)) {
-        const DWORD e = GetLastError();
-        s.refused = e == ERROR_ACCESS_DENIED;
-        if (e == ERROR_ACCESS_DENIED)
-            return s.Fail(QStringLiteral("No new file can be made in the folder %1: permission denied.")
-                              .arg(Native(QFileInfo(s.target).absolutePath())));
-        return s.Fail(QStringLiteral("%1 was not saved: %2 (making the new copy in its folder). The old file is "
-                                     "unchanged.")
-                          .arg(name, Reason(e)));
+    const QString path = JournalFolderPath() + u'/' + JournalName(volume, index);
+    if (GetFileAttributesW(W(Native(path))) != INVALID_FILE_ATTRIBUTES) {
+        if (const QString problem = CheckJournalFolder(false); !problem.isEmpty())
+            return QStringLiteral("The journal %1 of a save cut short was not used: %2.").arg(Native(path), problem);
+        Handle journal;
+        QString what;
+        if (OpenJournal(path, &journal, &what) == Entry::Other)
+            return QStringLiteral("%1 stands where a journal of this file would, but it is %2, not a journal of this "
+                                  "program, and was not used. Remove it.")
+                .arg(Native(path), what);
     }
-    if (out != nullptr) {
-        const auto failCopy = [&](const QString &why) {
-            const DWORD e = GetLastError();
-            if (out != nullptr)
-                sys.Close(out);
-            sys.Remove(copy);
-            return s.Fail(
-                QStringLiteral("%1 was not saved: %2 (%3). The old file is unchanged.").arg(name, Reason(e), why));
-        };
-        if (!sys.Write(out, bytes.constData(), bytes.size()))
-            return failCopy(QStringLiteral("writing the new copy"));
-        if (!sys.Flush(out))
-            return failCopy(QStringLiteral("storing the new copy on the disk"));
-        const bool closed = sys.Close(out);
-        out = nullptr;
-        if (!closed)
-            return failCopy(QStringLiteral("storing the new copy on the disk"));
-        if (s.current ? !sys.Replace(s.target, copy) : !sys.Move(copy, s.target))
-            return failCopy(QStringLiteral("putting the new copy in the old one's place"));
-        s.current = bytes;
-        return true;
-    }
-
-    // No copy can be made beside the file (a folder only the file may be written in): the file
-    // is rewritten in place, and the old bytes written back when that fails half way.
-    void *file = sys.OpenToRewrite(s.target);
-    // Neither a copy beside it nor the file itself: the file belongs to someone else in a
-    // folder closed to this user, such as one an administrator's copy of the tools left.
-    s.refused = file == nullptr && GetLastError() == ERROR_ACCESS_DENIED;
-    if (file == nullptr)
-        return s.Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
-                          .arg(name, Reason(GetLastError())));
-    const auto store = [&](const QByteArray &what) {
-        return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-               sys.Write(file, what.constData(), what.size()) && sys.SetEnd(file) && sys.Flush(file);
-    };
-    if (!store(bytes)) {
-        const DWORD e = GetLastError();
-        const bool restored = store(*s.current);
-        sys.Close(file);
-        return s.Fail(QStringLiteral("%1 was not saved: %2 (rewriting it in place). %3")
-                          .arg(name, Reason(e),
-                               restored ? QStringLiteral("The old contents were written back.")
-                                        : QStringLiteral("The file may be damaged.")));
-    }
-    sys.Close(file);
-    s.current = bytes;
-    return true;
+    const QStringList kept =
+        QDir(JournalFolderPath()).entryList({KeptPrefix(volume, index) + u'*'}, QDir::Files | QDir::Hidden);
+    if (kept.isEmpty())
+        return {};
+    return QStringLiteral("A save of this file was cut short, and the file was changed by something else since; "
+                          "that save was not finished over the change. What it held is kept in %1.")
+        .arg(Native(JournalFolderPath() + u'/' + kept.first()));
 }
 
 } // namespace tamberlyn
