@@ -357,7 +357,9 @@ struct ProfileSave::State {
             if (e == ERROR_ACCESS_DENIED) {
                 // Neither a lock file beside it nor the file itself: the file belongs to someone
                 // else in a folder closed to this user, such as one an administrator's copy left.
+                // What it holds is where the save to the user's store starts from.
                 refused = true;
+                current = ReadPath(target);
                 return Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is "
                                            "unchanged.")
                                 .arg(Native(target), Reason(e)));

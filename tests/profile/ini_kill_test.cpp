@@ -60,7 +60,7 @@ QString WritersJournals()
 int KillRounds(const QString &path, bool varying, int rounds, qint64 &next, int *cutShort = nullptr)
 {
     std::map<qint64, QByteArray> expected;
-    int damaged = 0;
+    int damaged = 0, unstarted = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess writer;
@@ -68,7 +68,11 @@ int KillRounds(const QString &path, bool varying, int rounds, qint64 &next, int 
         if (varying)
             args.prepend(QStringLiteral("--varying"));
         writer.start(QStringLiteral(INI_KILL_WRITER), args);
-        EXPECT_TRUE(writer.waitForStarted());
+        // A writer that Wine failed to start has touched nothing: the round is run again.
+        if (!writer.waitForStarted() && ++unstarted <= 10) {
+            --round;
+            continue;
+        }
         // Once it has written a version, the writer is at work: kill it at any moment of that.
         if (!writer.waitForReadyRead(30000)) {
             ADD_FAILURE() << writer.readAllStandardError().toStdString();
