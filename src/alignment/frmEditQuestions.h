@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "alignment/QuestionWalk.h"
@@ -53,7 +54,7 @@ private:
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)(),
                                const QString &spokenName = {});
     QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
-    bool SaveWithoutFreezing(const QString &file, QString *why, bool *becameUtf8);
+    QuestionFileSave SaveWithoutFreezing(const QString &file, const KnownQuestionFile &known, bool allowEmptying);
 
     // The table and the current number.
     EditorNavigation navigation_;
