@@ -25,15 +25,16 @@ QString RollSection(qsizetype i)
 
 namespace {
 // The dice terms of the tree in the order the roll lists its terms: a term's dice as it is
-// reached, a group's line after its members'.
+// reached, a group's line after its members', a labelled number's where it stands.
 void CollectTerms(const DiceNode &n, std::vector<const DiceTerm *> &out)
 {
     for (const DiceNode &sub : n.sub)
         CollectTerms(sub, out);
+    const bool number = n.kind == DiceNode::Kind::Number || n.kind == DiceNode::Kind::Decimal;
     if (n.kind == DiceNode::Kind::Dice)
         out.push_back(&n.dice);
-    else if (n.kind == DiceNode::Kind::Group)
-        out.push_back(nullptr);
+    else if (n.kind == DiceNode::Kind::Group || (number && !n.label.isEmpty()))
+        out.push_back(nullptr); // a group's line, or a labelled number's
 }
 
 FaceMark MarkOf(const DiceTerm &term, const RolledDie &die)

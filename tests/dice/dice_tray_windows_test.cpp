@@ -498,3 +498,24 @@ TEST_F(DiceTrayTest, ItsTextFollowsTheDesktopFontAndItCanBeResized)
     QApplication::processEvents();
     EXPECT_GT(lstLog->height(), 8 * row + 100);
 }
+
+TEST_F(DiceTrayTest, ALabelIsKeptInTheLogAndInANamedRoll)
+{
+    Type(txtRoll, QStringLiteral("2d1+5 [Longsword]"));
+    EXPECT_EQ(lblTotal->text(), QStringLiteral("7"));
+    const QString row = lstLog->item(0)->text();
+    EXPECT_TRUE(row.contains(QStringLiteral("[Longsword]"))) << row.toStdString();
+    Type(txtRoll, QStringLiteral("2d6[fire] + 1d6[cold]"));
+    Type(txtName, QStringLiteral("Frost fire"));
+    ASSERT_EQ(lstNamed->count(), 1);
+    EXPECT_EQ(lstNamed->item(0)->text(), QStringLiteral("Frost fire: 2d6[fire]+1d6[cold]"));
+    window.reset();
+    Open();
+    EXPECT_TRUE(lstLog->item(1)->text().contains(QStringLiteral("[Longsword]")));
+    lstNamed->setCurrentRow(0);
+    QTest::keyClick(lstNamed, Qt::Key_Return);
+    EXPECT_TRUE(lstLog->item(0)->text().contains(QStringLiteral("Frost fire: 2d6[fire]+1d6[cold] = ")))
+        << lstLog->item(0)->text().toStdString();
+    EXPECT_TRUE(lblDice->accessibleDescription().contains(QStringLiteral("2d6[fire]: ")))
+        << lblDice->accessibleDescription().toStdString();
+}

@@ -1,3 +1,4 @@
+#include "core/mdlDeclars.h"
 #include "dice/DiceTray.h"
 #include "dice/RollLog.h"
 #include "support/QStringPrinter.h"
@@ -140,4 +141,16 @@ TEST(TrayRoll, HighestAndLowestFacesAreMarkedAndANatural20Named)
     dis.roll.terms[0].notation = QStringLiteral("2d20kl1");
     EXPECT_EQ(dis.Terms()[0].Text(), QStringLiteral("2d20kl1: 20 dropped, 4"));
     EXPECT_EQ(dis.Natural(), QString());
+}
+
+// Regression: a labelled number has a line of its own, which the marks must not take for a die's.
+TEST(TrayRoll, TheMarksFollowTheTermsPastALabelledNumber)
+{
+    TrayRoll r;
+    r.expression = std::get<DiceExpression>(DiceExpression::Parse(QStringLiteral("5[strength]+1d20")));
+    r.roll = RollExpression(r.expression, mdlDeclars::RandomSource);
+    const std::vector<MarkedTerm> terms = r.Terms();
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(terms[0].sides, 0);
+    EXPECT_EQ(terms[1].sides, 20);
 }
