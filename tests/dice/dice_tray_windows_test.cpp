@@ -519,3 +519,20 @@ TEST_F(DiceTrayTest, ALabelIsKeptInTheLogAndInANamedRoll)
     EXPECT_TRUE(lblDice->accessibleDescription().contains(QStringLiteral("2d6[fire]: ")))
         << lblDice->accessibleDescription().toStdString();
 }
+
+// A roll leaves the screen reader where the keyboard is: the log's new row is neither made
+// current nor selected (either sends the reader a focus event for it), the focus stays in the box.
+TEST_F(DiceTrayTest, ARollMovesNothingInTheLog)
+{
+    for (int i = 0; i < 3; ++i)
+        Type(txtRoll, QStringLiteral("2d1"));
+    EXPECT_EQ(lstLog->count(), 3);
+    EXPECT_EQ(lstLog->currentRow(), -1);
+    EXPECT_TRUE(lstLog->selectedItems().isEmpty());
+    EXPECT_TRUE(txtRoll->hasFocus());
+    // Once the player has picked a row, a roll leaves that row picked.
+    lstLog->setCurrentRow(1);
+    const QString picked = lstLog->currentItem()->text();
+    Type(txtRoll, QStringLiteral("3d1"));
+    EXPECT_EQ(lstLog->currentItem()->text(), picked);
+}
