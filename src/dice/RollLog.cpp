@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -211,8 +210,11 @@ RollLog::RollLog(QString path, qsizetype mostRolls) : path_(std::move(path)), mo
 
 QString RollLog::DefaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tamberlyn/rolls.log");
+    // Beside the named rolls in the data folder; on Windows in the user's store from the first,
+    // since the root of c: takes no new file from a standard user.
+    const QString path = QStringLiteral("c:\\rolls.log");
+    const QString store = VirtualStorePath(path);
+    return store.isEmpty() ? MapProfilePath(path) : store;
 }
 
 bool RollLog::Append(const LoggedRoll &roll, QString *why) const
