@@ -257,7 +257,12 @@ bool RollLog::Append(const LoggedRoll &roll, QString *why) const
         return true;
 #else
     QFile file(path_);
-    if (!file.open(QIODevice::Append) || file.write(line) != line.size() || !file.flush()) {
+    QByteArray bytes = line;
+    // A line cut short by a kill would swallow this one: end it first.
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
+        bytes.prepend('\n');
+    file.close();
+    if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
         if (why != nullptr)
             *why =
                 QStringLiteral("The roll was not added to the roll log %1: %2.").arg(Native(path_), file.errorString());

@@ -424,8 +424,7 @@ TEST_F(DiceTrayTest, ATooLongNameIsRefusedAndAnUnreadableEntryStays)
     EXPECT_EQ(lstNamed->item(0)->text(), QStringLiteral("(cannot be read) Fire: 8d6 fire"));
     Type(txtRoll, QStringLiteral("1d8"));
     Type(txtName, QString(60, u'x'));
-    EXPECT_EQ(Control<QLabel>(window.get(), QStringLiteral("lblNamedNote"))->text(),
-              QStringLiteral("Not kept: a name has at most 40 characters; this one has 60"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Not kept: a name has at most 40 characters; this one has 60")});
     Type(txtName, QStringLiteral("Sword"));
     QFile file(MapProfilePath(kTrayFile));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -446,7 +445,8 @@ TEST_F(DiceTrayTest, AFileThatCannotBeReadIsNamedAndNeverSavedOver)
     }
     window.reset();
     Open();
-    const QString note = Control<QLabel>(window.get(), QStringLiteral("lblNamedNote"))->text();
+    ASSERT_EQ(messages.size(), 1);
+    const QString note = messages[0];
     EXPECT_TRUE(note.contains(QDir::toNativeSeparators(MapProfilePath(kTrayFile)))) << note.toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral("UTF-16"))) << note.toStdString();
     Type(txtName, QStringLiteral("B"));
