@@ -69,6 +69,7 @@ void mdlDeclars::Reset()
     RandomSource = RandomSequence();
     StatTable = tamberlyn::StatTable();
     SettingSelection = false;
+    Settings = UserSettings();
 }
 
 bool mdlDeclars::SeedAtStart()
@@ -113,8 +114,9 @@ qint32 RandomBetween(qint32 low, qint32 high)
 
 void PlayWave(const QString &fileName)
 {
-    if (!mdlDeclars::SoundEnabled || mdlDeclars::Sound == nullptr)
+    if (!mdlDeclars::SoundEnabled || !mdlDeclars::Settings.SoundsOn || mdlDeclars::Sound == nullptr)
         return;
+    mdlDeclars::Sound->SetVolume(std::clamp(mdlDeclars::Settings.Volume, 1, 100) / 100.0);
     mdlDeclars::Sound->Play(fileName);
 }
 

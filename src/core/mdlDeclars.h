@@ -31,6 +31,16 @@ private:
     quint64 state_[4] = {};
 };
 
+// What the user has chosen, kept in the data folder (shell/ProgramState.h); each takes effect at once.
+struct UserSettings {
+    bool SoundsOn = true;
+    qint32 Volume = 100; // percent, 1 to 100
+    // Off, the windows lie among the others, so that a game played beside them is not covered.
+    bool StayOnTop = true;
+    // Off, every window opens as on the first run, beside the others, and no place is kept.
+    bool RememberPlaces = true;
+};
+
 // Program-wide state, one copy for the whole run. The single instance of each window kind is
 // the windows' share of it and lives in WindowInstances.
 namespace mdlDeclars {
@@ -42,6 +52,7 @@ inline tamberlyn::StatTable StatTable;
 // While true, ComputeStatRanges does nothing: the generator sets it while it changes its lists.
 inline bool SettingSelection = false;
 inline SoundService *Sound = nullptr;
+inline UserSettings Settings;
 
 // Back to the state at program start (tests); the sound service stays installed.
 void Reset();
@@ -63,7 +74,8 @@ QString SignedText(qint32 value);
 // One draw from RandomSource: floor(r * span + low), every integer of [low, high] equally likely.
 qint32 RandomBetween(qint32 low, qint32 high);
 
-// Starts a wave file while SoundEnabled is true; otherwise the request is dropped, not queued.
+// Starts a wave file at the chosen volume while SoundEnabled is true and the user has the sounds
+// on; otherwise the request is dropped, not queued.
 void PlayWave(const QString &fileName);
 
 // The folder that holds the program file (the real path of the executable).

@@ -135,10 +135,12 @@ void frmStatsCounter::LoadAfter()
 void frmStatsCounter::showEvent(QShowEvent *event)
 {
     // The first time it opens, the counter goes beside the generator, wherever the generator
-    // has moved since the counter was made, rather than beside the window shown last.
+    // has moved since the counter was made, rather than beside the window shown last; unless the
+    // user left it elsewhere in an earlier run.
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const QWidget *generator = WindowInstances::Find<frmStatsGenerator>(); generator && generator->isVisible())
+        const QWidget *generator = WindowInstances::Find<frmStatsGenerator>();
+        if (!WindowInstances::PlacedAsKept(this) && generator && generator->isVisible())
             WindowInstances::PlaceBeside(this, generator);
     }
     SkinnedWindow::showEvent(event);
