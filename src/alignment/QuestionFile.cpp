@@ -1,7 +1,7 @@
 #include "alignment/QuestionFile.h"
 
 #include "core/NumericText.h"
-#include "core/mdlDeclars.h"
+#include "core/ProgramFolder.h"
 #include "profile/modIni.h"
 
 #include <QCryptographicHash>

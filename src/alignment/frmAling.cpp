@@ -1,8 +1,9 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "alignment/frmAling.h"
 
 #include "alignment/AlignmentDisplay.h"
 #include "alignment/frmEditQuestions.h"
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"

@@ -6,8 +6,8 @@
 #include "shell/ProgramState.h"
 #include "shell/QtSoundService.h"
 #include "shell/WindowInstances.h"
+#include "skin/Accessibility.h"
 #include "skin/Artwork.h"
-#include "skin/Controls.h"
 #include "skin/SkinFont.h"
 
 #include <QApplication>

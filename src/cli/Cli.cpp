@@ -7,6 +7,7 @@
 #include "cli/DistributionOutput.h"
 #include "cli/TerminalText.h"
 #include "core/NumericText.h"
+#include "core/ProgramFolder.h"
 #include "core/mdlDeclars.h"
 #include "dice/DiceChart.h"
 #include "dice/DiceExpression.h"

@@ -1,12 +1,12 @@
 #include "dice/DiceExpressionRoll.h"
 
+#include "core/RandomSequence.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-
-#include "core/mdlDeclars.h"
 
 namespace tamberlyn {
 

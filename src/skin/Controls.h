@@ -88,10 +88,6 @@ QFont FixedFont();
 // "&&" stands for a plain "&".
 QString CaptionToRichText(const QString &caption);
 
-// What every screen reader sees of the skin: label buttons as buttons that it can press, windows
-// as frames without their decoration, announcements as notifications; called once at start.
-void InstallAccessibility();
-
 // A caption whose access key ("&Number") moves the focus to buddy (none when buddy is nullptr).
 QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption, QWidget *buddy, const QRect &geometry);
 

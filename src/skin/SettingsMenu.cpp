@@ -1,5 +1,6 @@
 #include "skin/SettingsMenu.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"

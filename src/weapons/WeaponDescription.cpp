@@ -1,7 +1,6 @@
 #include "weapons/WeaponDescription.h"
 
 #include "core/NumericText.h"
-#include "core/mdlDeclars.h"
 #include "dice/RangeToDice.h"
 #include "profile/modIni.h"
 #include "weapons/WeaponGeneration.h"

@@ -1,4 +1,4 @@
-#include "core/mdlDeclars.h"
+#include "core/RandomSequence.h"
 #include "dice/DiceChart.h"
 #include "dice/DiceExpression.h"
 #include "dice/DiceExpressionRoll.h"

@@ -67,8 +67,10 @@ TEST_F(WindowPlacesTest, APlaceOffASmallerOrMissingScreenIsBroughtOntoIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WriteIni(QStringLiteral("frmDice"), stateFile::kX, QString::number(c.kept.x()), stateFile::kFileName));
-        ASSERT_TRUE(WriteIni(QStringLiteral("frmDice"), stateFile::kY, QString::number(c.kept.y()), stateFile::kFileName));
+        ASSERT_TRUE(
+            WriteIni(QStringLiteral("frmDice"), stateFile::kX, QString::number(c.kept.x()), stateFile::kFileName));
+        ASSERT_TRUE(
+            WriteIni(QStringLiteral("frmDice"), stateFile::kY, QString::number(c.kept.y()), stateFile::kFileName));
         Restart();
         auto *dice = OpenFromMenu<frmDice>(kDiceEntry);
         EXPECT_TRUE(area.contains(dice->frameGeometry())) << dice->x() << "," << dice->y();

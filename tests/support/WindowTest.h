@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "support/RecordingSound.h"
 

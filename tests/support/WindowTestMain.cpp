@@ -1,4 +1,4 @@
-#include "skin/Controls.h"
+#include "skin/Accessibility.h"
 #include "skin/SkinFont.h"
 
 #include <QApplication>

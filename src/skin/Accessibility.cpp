@@ -1,0 +1,99 @@
+#include "skin/Accessibility.h"
+
+#include "skin/Artwork.h"
+#include "skin/Controls.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QTextDocumentFragment>
+
+namespace tamberlyn {
+
+namespace {
+// What a screen reader sees of a label button: a button named by its accessible name or else its
+// caption as it stands now, described by its hint, with the press action, which clicks it as the
+// mouse does.
+class LabelButtonAccessible : public QAccessibleWidget {
+public:
+    explicit LabelButtonAccessible(LabelButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *button = static_cast<const LabelButton *>(widget());
+        if (t != QAccessible::Name || !button->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        // A rich-text caption (an underlined access key) reads as its plain text.
+        if (button->textFormat() == Qt::RichText || Qt::mightBeRichText(button->text()))
+            return QTextDocumentFragment::fromHtml(button->text()).toPlainText();
+        return button->text();
+    }
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && widget()->isEnabled())
+            static_cast<LabelButton *>(widget())->Press();
+    }
+};
+
+bool IsDecoration(const QObject *o)
+{
+    return qobject_cast<const Shape *>(o) || qobject_cast<const Picture *>(o);
+}
+
+// A window of the program: a frame named by its title row (the skin sets the name), whose
+// children are its controls, without the frames and pictures that only decorate it.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    int childCount() const override { return int(Children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(Children().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget *> Children() const
+    {
+        QList<QWidget *> list;
+        for (QObject *o : widget()->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow() && !IsDecoration(w))
+                list << w;
+        return list;
+    }
+};
+
+QAccessibleInterface *CreateAccessible(const QString &className, QObject *object)
+{
+    if (object == nullptr || !object->isWidgetType())
+        return nullptr;
+    auto *w = static_cast<QWidget *>(object);
+    if (className == QLatin1String("tamberlyn::LabelButton"))
+        return new LabelButtonAccessible(static_cast<LabelButton *>(object));
+    if (className == QLatin1String("tamberlyn::Announcement"))
+        return new QAccessibleWidget(w, QAccessible::Notification);
+    // Every window class of the program (the first class asked about is the most derived one).
+    if (w->isWindow() && className.startsWith(QLatin1String("tamberlyn::")))
+        return new WindowAccessible(w);
+    return nullptr;
+}
+} // namespace
+
+void InstallAccessibility()
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(CreateAccessible);
+        installed = true;
+    }
+}
+
+} // namespace tamberlyn

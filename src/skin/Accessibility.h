@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tamberlyn {
+
+// What every screen reader sees of the skin: label buttons as buttons that it can press, windows
+// as frames without their decoration, announcements as notifications; called once at start.
+void InstallAccessibility();
+
+} // namespace tamberlyn
