@@ -21,6 +21,9 @@ namespace {
 constexpr int kRowTop = 50;
 constexpr int kRowStep = 17;
 constexpr int kRowHeight = 16;
+// The row under the pool's caption that says what it means; the window is that much taller than
+// the generator.
+constexpr int kMeaningRow = 18;
 
 QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -41,7 +44,7 @@ frmStatsCounter::frmStatsCounter(QWidget *parent)
                      .instructionHint = statsText::kInstructionHint,
                      .statusHint = statsText::kStatusHint,
                      .width = 500,
-                     .fullHeight = statsText::kFullHeight},
+                     .fullHeight = statsText::kFullHeight + kMeaningRow},
                     parent)
 {
     CreateRows();
@@ -71,6 +74,8 @@ void frmStatsCounter::CreateRows()
     QFont bold = cmndToDistribute_->font();
     bold.setBold(true);
     cmndToDistribute_->setFont(bold);
+    lblPoolMeaning_ = AddCell(this, QStringLiteral("lblPoolMeaning"), QString(),
+                              QRect(14, kRowTop + 9 * kRowStep + 19, 212, kRowHeight), Qt::AlignCenter);
 }
 
 LabelButton *frmStatsCounter::AddStepButton(const QString &name, const QString &caption, const QRect &geometry)
@@ -110,12 +115,12 @@ void frmStatsCounter::CreateResultBox()
 
 void frmStatsCounter::CreateDecoration()
 {
-    AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58));
+    AddInstructions(statsText::kInstructions, QRect(44, 232 + kMeaningRow, 442, 58));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
-    icon->setGeometry(14, 236, 24, 24);
-    AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192));
-    AddShape(QStringLiteral("Shape2"), QRect(238, 32, 254, 192));
-    AddShape(QStringLiteral("Shape3"), QRect(8, 229, 484, 63));
+    icon->setGeometry(14, 236 + kMeaningRow, 24, 24);
+    AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192 + kMeaningRow));
+    AddShape(QStringLiteral("Shape2"), QRect(238, 32, 254, 192 + kMeaningRow));
+    AddShape(QStringLiteral("Shape3"), QRect(8, 229 + kMeaningRow, 484, 63));
 }
 
 void frmStatsCounter::LoadSilent()
@@ -163,15 +168,19 @@ void frmStatsCounter::Cmnd_Click(int index)
 
 void frmStatsCounter::cmndMinus_Click(int index)
 {
-    if (DecreaseStat(mdlDeclars::StatTable, index))
+    if (DecreaseStat(mdlDeclars::StatTable, index)) {
         ShowStatsCounter();
+        WindowInstances::SaveSoon();
+    }
     AnnounceStat(index);
 }
 
 void frmStatsCounter::cmndPlus_Click(int index)
 {
-    if (IncreaseStat(mdlDeclars::StatTable, index))
+    if (IncreaseStat(mdlDeclars::StatTable, index)) {
         ShowStatsCounter();
+        WindowInstances::SaveSoon();
+    }
     AnnounceStat(index);
 }
 
@@ -198,7 +207,10 @@ void frmStatsCounter::ShowTable()
         cmndPlus_[i]->setAccessibleDescription(cmndMinus_[i]->accessibleDescription());
     }
     cmndToDistribute_->setText(PoolCaption(table.PointsToDistribute));
-    txtTextOut_->setPlainText(StatCounterText(table));
+    lblPoolMeaning_->setText(PoolMeaning(table.PointsToDistribute));
+    cmndToDistribute_->setAccessibleDescription(lblPoolMeaning_->text());
+    const auto *generator = WindowInstances::Find<frmStatsGenerator>();
+    txtTextOut_->setPlainText(StatCounterText(table, generator ? generator->Character() : QString()));
 }
 
 void ShowStatsCounter()

@@ -18,6 +18,11 @@ public:
 
     void Cmnd_Click(int index) override;
     void ComputeStatRanges();
+    // The selection in words, "Male Human Warrior": the character whose stats these are.
+    QString Character() const;
+
+    // The selection and the counter's values, which belong to it, for the next run.
+    void SaveState(WindowState &state) const override;
 
 protected:
     void LoadBeforeSilence() override;

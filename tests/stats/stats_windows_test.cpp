@@ -414,8 +414,8 @@ TEST_F(StatsWindowsTest, RollUpToTheTitleRowAndBack)
         EXPECT_EQ(window->shpFrame()->height(), 32);
         EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("="));
         Click(window, QStringLiteral("Cmnd(4)"));
-        EXPECT_EQ(window->height(), 321);
-        EXPECT_EQ(window->shpFrame()->height(), 321);
+        EXPECT_EQ(window->height(), window->Config().fullHeight);
+        EXPECT_EQ(window->shpFrame()->height(), window->Config().fullHeight);
         EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("_"));
         EXPECT_EQ(sound.played, (QStringList{"click.wav", "click.wav"}));
     }
@@ -433,16 +433,19 @@ TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
     // The counter's box holds its table, kept up to date by every step, and copies it.
     auto *box = Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"));
     const auto shown = [box] { return box->toPlainText(); };
-    const auto table = [] {
-        return StatCounterText(mdlDeclars::StatTable).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const auto table = [this] {
+        return StatCounterText(mdlDeclars::StatTable, Generator()->Character())
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     };
     EXPECT_EQ(shown(), table());
+    // The copy says whose stats they are.
     const QStringList lines = shown().split(u'\n');
-    ASSERT_EQ(lines.size(), 11);
-    EXPECT_EQ(lines[1], QStringLiteral("Strength    %1%2")
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], QStringLiteral("Male Human Warrior"));
+    EXPECT_EQ(lines[2], QStringLiteral("Strength    %1%2")
                             .arg(mdlDeclars::StatTable.Stats[0].Value, 4)
                             .arg(SignedText(mdlDeclars::StatTable.Stats[0].Bonus), 5));
-    EXPECT_EQ(lines[10],
+    EXPECT_EQ(lines[11],
               QStringLiteral("Pool: ") + Counter()->findChild<QLabel *>(QStringLiteral("cmndToDistribute"))->text());
     const qint32 luck = mdlDeclars::StatTable.Stats[8].Value;
     Click(Counter(),
@@ -454,6 +457,7 @@ TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
     // A new selection in the generator deals new values, and the box follows.
     List("cmbClass")->setCurrentIndex(3);
     EXPECT_EQ(shown(), table());
+    EXPECT_EQ(shown().section(u'\n', 0, 0), QStringLiteral("Male Human ") + ClassNames[3]);
     Click(Counter(), QStringLiteral("Cmnd(0)"));
     EXPECT_EQ(QApplication::clipboard()->text(), shown());
 }
