@@ -18,6 +18,12 @@ void MakeDataFolder()
 }
 } // namespace
 
+QString StateSection(const QByteArray &kind)
+{
+    const qsizetype colons = kind.lastIndexOf("::");
+    return QString::fromLatin1(colons < 0 ? kind : kind.mid(colons + 2));
+}
+
 void LoadSettings()
 {
     using namespace stateFile;

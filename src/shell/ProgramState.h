@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 #include <QtGlobal>
@@ -26,6 +27,9 @@ inline const QString kX = QStringLiteral("X");
 inline const QString kY = QStringLiteral("Y");
 inline const QString kRolledUp = QStringLiteral("RolledUp");
 } // namespace stateFile
+
+// A window kind's section: its class name without the namespace ("frmDice").
+QString StateSection(const QByteArray &kind);
 
 // Reads the settings into mdlDeclars::Settings; a missing file or key keeps the default, a value
 // out of its range is brought within it.

@@ -110,7 +110,7 @@ bool PlaceAsKept(QWidget *w, const QByteArray &kind)
 {
     if (!mdlDeclars::Settings.RememberPlaces)
         return false;
-    const std::optional<QPoint> kept = WindowState(QString::fromLatin1(kind)).Place();
+    const std::optional<QPoint> kept = WindowState(StateSection(kind)).Place();
     if (!kept)
         return false;
     QList<QRect> areas;
@@ -122,7 +122,7 @@ bool PlaceAsKept(QWidget *w, const QByteArray &kind)
 
 void SaveKind(IniBatch &batch, const QByteArray &kind, const Kind &k)
 {
-    WindowState state(QString::fromLatin1(kind), batch);
+    WindowState state(StateSection(kind), batch);
     if (mdlDeclars::Settings.RememberPlaces && k.placed) {
         state.Set(stateFile::kX, k.instance->x());
         state.Set(stateFile::kY, k.instance->y());

@@ -295,7 +295,7 @@ void SkinnedWindow::SaveState(WindowState &state) const
 
 WindowState SkinnedWindow::Saved() const
 {
-    return WindowState(QString::fromLatin1(metaObject()->className()));
+    return WindowState(StateSection(metaObject()->className()));
 }
 
 void SkinnedWindow::ShowSettingsMenu(const QPoint &globalPos)

@@ -170,7 +170,9 @@ QString PoolCaption(qint32 pointsToDistribute)
 QString PoolMeaning(qint32 pointsToDistribute)
 {
     const qint64 left = pointsToDistribute; // widened: the lowest value has no positive counterpart
-    const auto points = [](qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" point") : QStringLiteral(" points")); };
+    const auto points = [](qint64 n) {
+        return QString::number(n) + (n == 1 ? QStringLiteral(" point") : QStringLiteral(" points"));
+    };
     if (left == 0)
         return QStringLiteral("All %1 points given out").arg(kStatPool);
     if (left > 0)

@@ -21,9 +21,8 @@ namespace {
 constexpr int kRowTop = 50;
 constexpr int kRowStep = 17;
 constexpr int kRowHeight = 16;
-// The row under the pool's caption that says what it means; the window is that much taller than
-// the generator.
-constexpr int kMeaningRow = 18;
+// The row of the pool's caption, which the words of what it means share, to its right.
+constexpr int kPoolRow = kRowTop + 9 * kRowStep + 1;
 
 QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -44,7 +43,7 @@ frmStatsCounter::frmStatsCounter(QWidget *parent)
                      .instructionHint = statsText::kInstructionHint,
                      .statusHint = statsText::kStatusHint,
                      .width = 500,
-                     .fullHeight = statsText::kFullHeight + kMeaningRow},
+                     .fullHeight = statsText::kFullHeight},
                     parent)
 {
     CreateRows();
@@ -69,13 +68,11 @@ void frmStatsCounter::CreateRows()
         connect(cmndMinus_[size_t(i)], &LabelButton::Click, this, [this, i] { cmndMinus_Click(i); });
         connect(cmndPlus_[size_t(i)], &LabelButton::Click, this, [this, i] { cmndPlus_Click(i); });
     }
-    cmndToDistribute_ = AddCell(this, QStringLiteral("cmndToDistribute"), QString(),
-                                QRect(14, kRowTop + 9 * kRowStep + 1, 212, 18), Qt::AlignCenter);
+    cmndToDistribute_ =
+        AddCell(this, QStringLiteral("cmndToDistribute"), QString(), QRect(14, kPoolRow, 212, 18), Qt::AlignCenter);
     QFont bold = cmndToDistribute_->font();
     bold.setBold(true);
     cmndToDistribute_->setFont(bold);
-    lblPoolMeaning_ = AddCell(this, QStringLiteral("lblPoolMeaning"), QString(),
-                              QRect(14, kRowTop + 9 * kRowStep + 19, 212, kRowHeight), Qt::AlignCenter);
 }
 
 LabelButton *frmStatsCounter::AddStepButton(const QString &name, const QString &caption, const QRect &geometry)
@@ -96,31 +93,34 @@ void frmStatsCounter::CreateResultBox()
     txtTextOut_->setReadOnly(true);
     txtTextOut_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtTextOut_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Eleven lines in room for eight: the table scrolls, as the bar says.
+    // Twelve lines in room for seven: the table scrolls, as the bar says.
     txtTextOut_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the box for the next control rather than writing a tab into it.
     txtTextOut_->setTabChangesFocus(true);
-    txtTextOut_->setGeometry(244, 52, 242, 138);
+    txtTextOut_->setGeometry(244, 52, 242, 120);
     auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 34, 120, 16));
     caption->setBuddy(txtTextOut_);
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
 
     AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"),
-              QRect(244, 196, 84, 20));
+              QRect(244, 178, 84, 20));
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
-              QRect(332, 196, 80, 20));
-    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 196, 70, 20));
+              QRect(332, 178, 80, 20));
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 178, 70, 20));
+    // Beside the pool's caption, across the panel: what the caption means.
+    lblPoolMeaning_ = AddCell(this, QStringLiteral("lblPoolMeaning"), QString(), QRect(244, kPoolRow, 242, 18),
+                              Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void frmStatsCounter::CreateDecoration()
 {
-    AddInstructions(statsText::kInstructions, QRect(44, 232 + kMeaningRow, 442, 58));
+    AddInstructions(statsText::kInstructions, QRect(44, 232, 442, 58));
     auto *icon = new Picture(QStringLiteral("Icon"), Emblem::Book, this);
-    icon->setGeometry(14, 236 + kMeaningRow, 24, 24);
-    AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192 + kMeaningRow));
-    AddShape(QStringLiteral("Shape2"), QRect(238, 32, 254, 192 + kMeaningRow));
-    AddShape(QStringLiteral("Shape3"), QRect(8, 229 + kMeaningRow, 484, 63));
+    icon->setGeometry(14, 236, 24, 24);
+    AddShape(QStringLiteral("Shape1"), QRect(8, 32, 224, 192));
+    AddShape(QStringLiteral("Shape2"), QRect(238, 32, 254, 192));
+    AddShape(QStringLiteral("Shape3"), QRect(8, 229, 484, 63));
 }
 
 void frmStatsCounter::LoadSilent()

@@ -56,24 +56,30 @@ TEST_F(WindowPlacesTest, AWindowOpensWhereItWasLeftRolledUpOrNot)
 TEST_F(WindowPlacesTest, APlaceOffASmallerOrMissingScreenIsBroughtOntoIt)
 {
     const QRect area = ScreenArea();
+    const QSize dice(320, 372);
+    const int right = area.right() + 1 - dice.width(), bottom = area.bottom() + 1 - dice.height();
     const struct {
         const char *name;
-        QPoint kept;
+        QPoint kept, at;
     } cases[] = {
-        {"beyond the right and the bottom", area.bottomRight() + QPoint(500, 400)},
-        {"half off the right", QPoint(area.right() - 100, area.top() + 50)},
-        {"on a screen to the left that is gone", QPoint(area.left() - 1500, area.top() + 80)},
-        {"above the top", QPoint(area.left() + 30, area.top() - 900)},
+        {"beyond the right and the bottom", area.bottomRight() + QPoint(500, 400), {right, bottom}},
+        {"half off the right", QPoint(area.right() - 100, area.top() + 50), {right, area.top() + 50}},
+        {"on a screen to the left that is gone",
+         QPoint(area.left() - 1500, area.top() + 80),
+         {area.left(), area.top() + 80}},
+        {"above the top", QPoint(area.left() + 30, area.top() - 900), {area.left() + 30, area.top()}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        Restart();
         ASSERT_TRUE(
             WriteIni(QStringLiteral("frmDice"), stateFile::kX, QString::number(c.kept.x()), stateFile::kFileName));
         ASSERT_TRUE(
             WriteIni(QStringLiteral("frmDice"), stateFile::kY, QString::number(c.kept.y()), stateFile::kFileName));
-        Restart();
-        auto *dice = OpenFromMenu<frmDice>(kDiceEntry);
-        EXPECT_TRUE(area.contains(dice->frameGeometry())) << dice->x() << "," << dice->y();
+        auto *window = OpenFromMenu<frmDice>(kDiceEntry);
+        ASSERT_EQ(window->size(), dice);
+        EXPECT_EQ(window->pos(), c.at);
+        EXPECT_TRUE(area.contains(window->frameGeometry()));
     }
 }
 

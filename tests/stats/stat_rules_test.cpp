@@ -260,9 +260,12 @@ TEST(PoolMeaning, SaysThePoolInWords)
     const struct {
         qint32 pool;
         const char *words;
-    } cases[] = {{12, "12 of 81 points left"},      {81, "81 of 81 points left"},
-                 {0, "All 81 points given out"},     {-1, "1 point over the budget of 81"},
-                 {-15, "15 points over the budget of 81"}, {-2147483647 - 1, "2147483648 points over the budget of 81"}};
+    } cases[] = {{12, "12 of 81 points left"},
+                 {81, "81 of 81 points left"},
+                 {0, "All 81 points given out"},
+                 {-1, "1 point over the budget of 81"},
+                 {-15, "15 points over the budget of 81"},
+                 {-2147483647 - 1, "2147483648 points over the budget of 81"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pool);
         EXPECT_EQ(PoolMeaning(c.pool), QString::fromLatin1(c.words));
@@ -326,7 +329,8 @@ TEST(StatCounterText, ListsValuesBonusesAndThePool)
             EXPECT_LE(line.size(), 26) << line.toStdString(); // the ranges text's width
     }
     // Named, the character comes first, as in the ranges text.
-    const QStringList named = StatCounterText(t, QStringLiteral("Female Dwarf Barbarian")).split(QStringLiteral("\r\n"));
+    const QStringList named =
+        StatCounterText(t, QStringLiteral("Female Dwarf Barbarian")).split(QStringLiteral("\r\n"));
     ASSERT_EQ(named.size(), 12);
     EXPECT_EQ(named[0], QStringLiteral("Female Dwarf Barbarian"));
     EXPECT_EQ(named.mid(1), StatCounterText(t).split(QStringLiteral("\r\n")));

@@ -5,6 +5,8 @@
 
 #include "app/frmMain.h"
 #include "core/mdlDeclars.h"
+#include "profile/modIni.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
@@ -511,4 +513,67 @@ TEST_F(StatsWindowsTest, CounterOpensBesideTheGeneratorWhereTheGeneratorIsThen)
     EXPECT_EQ(counter.top(), generator.bottom() + 1 + 16);
     EXPECT_FALSE(counter.intersects(generator));
     EXPECT_FALSE(counter.intersects(WindowInstances::Find<frmMain>()->geometry()));
+}
+
+TEST_F(StatsWindowsTest, TheCharacterAndItsValuesComeBackAfterARestart)
+{
+    for (const int first : {0, 5}) { // opened from the generator's entry and from the counter's
+        SCOPED_TRACE(first);
+        Open(first);
+        List("cmbSex")->setCurrentIndex(1);
+        List("cmbRace")->setCurrentIndex(4);
+        List("cmbClass")->setCurrentIndex(7);
+        // A step of the user's own, which no new draw would give back.
+        const size_t up = mdlDeclars::StatTable.Stats[0].Value < mdlDeclars::StatTable.Stats[0].Max ? 0 : 1;
+        Click(Counter(), QStringLiteral("cmndPlus(%1)").arg(up));
+        const QString counted = Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"))->toPlainText();
+        const QString ranges = ResultText();
+        const qint32 pool = mdlDeclars::StatTable.PointsToDistribute;
+
+        Restart();
+        menu = StartMainMenu();
+        Open(first);
+        EXPECT_EQ(List("cmbSex")->currentIndex(), 1);
+        EXPECT_EQ(List("cmbRace")->currentIndex(), 4);
+        EXPECT_EQ(List("cmbClass")->currentIndex(), 7);
+        EXPECT_EQ(ResultText(), ranges);
+        EXPECT_EQ(Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"))->toPlainText(), counted);
+        EXPECT_EQ(mdlDeclars::StatTable.PointsToDistribute, pool);
+        EXPECT_EQ(Control<QLabel>(Counter(), QStringLiteral("lblPoolMeaning"))->text(), PoolMeaning(pool));
+        Restart();
+        menu = StartMainMenu();
+    }
+}
+
+TEST_F(StatsWindowsTest, KeptValuesOutsideTheLimitsAreDrawnAnew)
+{
+    Open(0);
+    Restart();
+    ASSERT_TRUE(WriteIni(QStringLiteral("frmStatsGenerator"), QStringLiteral("Values"),
+                         QStringLiteral("99,99,99,99,99,99,99,99,99"), stateFile::kFileName));
+    ASSERT_TRUE(WriteIni(QStringLiteral("frmStatsGenerator"), QStringLiteral("Class"), QStringLiteral("77"),
+                         stateFile::kFileName));
+    menu = StartMainMenu();
+    Open(0);
+    EXPECT_EQ(List("cmbClass")->currentIndex(), 0);
+    for (const StatRecord &s : mdlDeclars::StatTable.Stats)
+        EXPECT_TRUE(s.Value > s.Min && s.Value < s.Max) << s.Name.toStdString();
+}
+
+TEST_F(StatsWindowsTest, ThePoolSaysInWordsWhatItsCaptionMeans)
+{
+    Open(5);
+    auto *caption = Control<QLabel>(Counter(), QStringLiteral("cmndToDistribute"));
+    auto *words = Control<QLabel>(Counter(), QStringLiteral("lblPoolMeaning"));
+    mdlDeclars::StatTable.PointsToDistribute = -15;
+    ShowStatsCounter();
+    EXPECT_EQ(caption->text(), QStringLiteral("-15 Below limit"));
+    EXPECT_EQ(words->text(), QStringLiteral("15 points over the budget of 81"));
+    mdlDeclars::StatTable.PointsToDistribute = 12;
+    ShowStatsCounter();
+    EXPECT_EQ(caption->text(), QStringLiteral("+12 Still left"));
+    EXPECT_EQ(words->text(), QStringLiteral("12 of 81 points left"));
+    // Side by side, on one row.
+    EXPECT_EQ(words->geometry().top(), caption->geometry().top());
+    EXPECT_GT(words->geometry().left(), caption->geometry().right());
 }
