@@ -25,7 +25,7 @@ enum class WeaponText { Exact, Shown };
 QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables, WeaponText text = WeaponText::Exact);
 
 // What "Get Weapon" shows: a new weapon's description, or when the tables hold no weapon a
-// short text naming the file that gave none.
+// short text naming the file that gave none, as its loader found it.
 QString NewWeaponText(const WeaponTables &tables, WeaponText text = WeaponText::Exact);
 
 } // namespace tamberlyn

@@ -71,7 +71,8 @@ TEST_F(MeterKeptTest, AFinishedQuestionnaireShowsItsResultAgainWithoutAsking)
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(meter->IsFinished());
     EXPECT_EQ(Result(meter), result);
-    EXPECT_TRUE(Question(meter).startsWith(QStringLiteral("Finished: 3 of 3 answered."))) << Question(meter).toStdString();
+    EXPECT_TRUE(Question(meter).startsWith(QStringLiteral("Finished: 3 of 3 answered.")))
+        << Question(meter).toStdString();
 }
 
 TEST_F(MeterKeptTest, AnswersToAQuestionnaireOfAnotherLengthAreNotOffered)

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tamberlyn;
 using namespace tamberlyn::test;
 
@@ -67,7 +69,8 @@ protected:
         QWidget *menu = StartMainMenu();
         for (const Tool &tool : Tools())
             if (tool.caption != nullptr)
-                ButtonCaptioned(menu, QString::fromLatin1(tool.caption))->Press();
+                if (LabelButton *entry = ButtonCaptioned(menu, QString::fromLatin1(tool.caption)))
+                    entry->Press();
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window != menu && window->isVisible())
                 for (QPushButton *button : window->findChildren<QPushButton *>())
@@ -282,7 +285,16 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         {"tamberlyn::frmStatsGenerator", "Cmnd(1)", "txtTextOut"},
         {"tamberlyn::frmStatsCounter", "cmndPlus(0)", nullptr},
         {"tamberlyn::frmAling", "lblInput(1)", nullptr},
+        {"tamberlyn::frmDiceTray", "Cmnd(0)", nullptr},
     };
+    // Every entry of the main menu has its case, a tool added later too.
+    const auto hasCase = [&cases](const char *kind) {
+        return std::any_of(std::begin(cases), std::end(cases),
+                           [kind](const auto &c) { return qstrcmp(c.window, kind) == 0; });
+    };
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr && !hasCase(tool.kind))
+            ADD_FAILURE() << tool.kind << " has no case here: what it announces when pressed";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window);
         QWidget *w = window(c.window);
@@ -291,6 +303,8 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         const QString said = Announced(w);
         if (c.result)
             EXPECT_EQ(said, boxText(w, c.result));
+        else if (w->inherits("tamberlyn::frmDiceTray"))
+            EXPECT_TRUE(said.startsWith(QStringLiteral("#1 1d20 = "))) << said.toStdString();
         else if (w->inherits("tamberlyn::frmAling"))
             EXPECT_EQ(said, QStringLiteral("Result : Chaotic Good"));
         else

@@ -3,8 +3,8 @@
 #include "dice/frmDice.h"
 #include "dice/frmRange2Dice.h"
 #include "profile/modIni.h"
-#include "shell/WindowInstances.h"
 #include "shell/ProgramState.h"
+#include "shell/WindowInstances.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +37,8 @@ TEST_F(DiceKeptTest, TheRollerOpensWithTheLastRunsDiceAndRollsThem)
     EXPECT_EQ(Text(dice, "txtS"), QStringLiteral("8"));
     EXPECT_EQ(Control<QComboBox>(dice, QStringLiteral("cmbPM"))->currentIndex(), 1);
     EXPECT_EQ(Text(dice, "txtB"), QStringLiteral("2"));
-    EXPECT_TRUE(Control<QPlainTextEdit>(dice, QStringLiteral("txtResult"))->toPlainText().contains(QStringLiteral("3D8")));
+    EXPECT_TRUE(
+        Control<QPlainTextEdit>(dice, QStringLiteral("txtResult"))->toPlainText().contains(QStringLiteral("3D8")));
 }
 
 TEST_F(DiceKeptTest, KeptDiceAreRepairedAsTypedOnesAre)
@@ -56,7 +57,8 @@ TEST_F(DiceKeptTest, KeptDiceAreRepairedAsTypedOnesAre)
         Restart(); // first, so that the window of the case before saves no dice of its own
         for (const auto &[key, value] :
              {std::pair{"Number", c.number}, {"Sides", c.sides}, {"Minus", c.sign}, {"Bonus", c.bonus}})
-            ASSERT_TRUE(WriteIni(QStringLiteral("frmDice"), QLatin1String(key), QLatin1String(value), stateFile::kFileName));
+            ASSERT_TRUE(
+                WriteIni(QStringLiteral("frmDice"), QLatin1String(key), QLatin1String(value), stateFile::kFileName));
         auto *dice = OpenFromMenu<frmDice>(kDiceEntry);
         EXPECT_EQ(Text(dice, "txtN"), QLatin1String(c.n));
         EXPECT_EQ(Text(dice, "txtS"), QLatin1String(c.s));
@@ -88,7 +90,8 @@ TEST_F(DiceKeptTest, TheReverseOpensWithTheLastRangeAndItsDice)
     EXPECT_EQ(Text(reverse, "txtTo"), QStringLiteral("12"));
     EXPECT_TRUE(Text(reverse, "txtResult").isEmpty());
     Restart();
-    ASSERT_TRUE(WriteIni(QStringLiteral("frmRange2Dice"), QStringLiteral("To"), QStringLiteral("8x"), stateFile::kFileName));
+    ASSERT_TRUE(
+        WriteIni(QStringLiteral("frmRange2Dice"), QStringLiteral("To"), QStringLiteral("8x"), stateFile::kFileName));
     reverse = OpenFromMenu<frmRange2Dice>(kReverseEntry);
     EXPECT_EQ(Text(reverse, "txtFrom"), QStringLiteral("1")); // as on a first run
     EXPECT_EQ(Text(reverse, "txtTo"), QStringLiteral("6"));
