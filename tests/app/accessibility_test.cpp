@@ -158,7 +158,7 @@ TEST_F(AccessibilityTest, AnswerButtonsReadTheAnswersOfTheQuestionOnScreen)
 
 TEST_F(AccessibilityTest, EveryWindowIsAFrameOfNamedControlsWithoutDecoration)
 {
-    QStringList problems;
+    QStringList problems, names;
     int interactive = 0;
     const QList<QWidget *> windows = OpenEveryWindow();
     EXPECT_GE(windows.size(), 8); // the main menu, six tools, the editor, and any added later
@@ -166,11 +166,16 @@ TEST_F(AccessibilityTest, EveryWindowIsAFrameOfNamedControlsWithoutDecoration)
         SCOPED_TRACE(window->objectName().toStdString() + " " + window->metaObject()->className());
         QAccessibleInterface *a = Accessible(window);
         EXPECT_EQ(a->role(), QAccessible::Window);
-        // A window reads as its title row does: several share the caption of the task list.
+        // A window reads as its title row does, where no other shows the same (several share the
+        // caption of the task list); the two dice windows, whose title rows are alike, by what they are.
+        const QString name = a->text(QAccessible::Name);
         if (auto *skinned = qobject_cast<SkinnedWindow *>(window))
-            EXPECT_EQ(a->text(QAccessible::Name), skinned->lblTitle()->text());
+            EXPECT_EQ(name, skinned->Config().spokenName.isEmpty() ? skinned->lblTitle()->text()
+                                                                    : skinned->Config().spokenName);
         else
-            EXPECT_EQ(a->text(QAccessible::Name), window->windowTitle());
+            EXPECT_EQ(name, window->windowTitle());
+        EXPECT_FALSE(names.contains(name)) << "two windows read as " << name.toStdString();
+        names << name;
         Walk(a, QString::fromLatin1(window->metaObject()->className()), problems, interactive);
         // Reached by the keyboard through the tree, rolled up too.
         if (auto *skinned = qobject_cast<SkinnedWindow *>(window)) {
@@ -228,7 +233,9 @@ TEST_F(AccessibilityTest, ControlsSayWhatTheyDoAndHintsAreTheirDescriptions)
         if (skinned == nullptr)
             continue;
         for (QWidget *control : window->findChildren<QWidget *>()) {
-            if (!(control->focusPolicy() & Qt::TabFocus) || control == skinned->lblTitle())
+            // The meter's question box is described by the question it holds, read out whole.
+            if (!(control->focusPolicy() & Qt::TabFocus) || control == skinned->lblTitle() ||
+                (window->inherits("tamberlyn::frmAling") && control->objectName() == QStringLiteral("txtQuestion")))
                 continue;
             skinned->Status()->setText(QStringLiteral("-"));
             MoveOver(control);
@@ -292,7 +299,7 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         if (c.result)
             EXPECT_EQ(said, boxText(w, c.result));
         else if (w->inherits("tamberlyn::frmAling"))
-            EXPECT_EQ(said, QStringLiteral("Result : Chaotic Good"));
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Result : Chaotic Good. Finished: 1 of 1 answered."))) << said.toStdString();
         else
             EXPECT_TRUE(said.startsWith(QStringLiteral("Strength "))) << said.toStdString();
     }
