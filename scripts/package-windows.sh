@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$(realpath "${1:-build-windows}")
 [ -f "$dir/CMakeCache.txt" ] || scripts/build-windows.sh "$dir"
-cmake --build "$dir" --parallel "$(nproc)" >/dev/null
+cmake --build "$dir" --parallel "${TAMBERLYN_JOBS:-$(nproc)}" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 name=tamberlyn-$version-windows-x86_64
 stage=$dir/package/$name

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
-jobs=$(nproc)
+jobs=${TAMBERLYN_JOBS:-$(nproc)}
 scripts/build-windows.sh "$dir"
 
 export WINEPREFIX=$PWD/$dir/wine-test

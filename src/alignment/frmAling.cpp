@@ -1,8 +1,10 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "alignment/frmAling.h"
 
 #include "alignment/AlignmentDisplay.h"
 #include "alignment/frmEditQuestions.h"
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
+#include "profile/modIni.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
@@ -174,6 +176,8 @@ void frmAling::LoadAfter()
         ShowMessage(this, QStringLiteral("The questionnaire cannot be put in place: %1").arg(why));
     else if (!ReadQuestionFile(kQuestionFile, walk_.Table(), &why))
         ShowMessage(this, QStringLiteral("The questionnaire cannot be read: %1").arg(why));
+    else if (const QString notice = IniFileNotice(kQuestionFile); !notice.isEmpty())
+        ShowMessage(this, notice);
     ShowQuestion(1);
     walk_.Restart();
 }

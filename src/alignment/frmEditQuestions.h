@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "alignment/QuestionWalk.h"
@@ -55,7 +56,7 @@ private:
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)(),
                                const QString &spokenName = {});
     QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
-    bool SaveWithoutFreezing(const QString &file, QString *why, bool *becameUtf8);
+    QuestionFileSave SaveWithoutFreezing(const QString &file, const KnownQuestionFile &known, bool allowEmptying);
     // Tells a screen reader what a button did and where the editor now stands: "Added: question
     // 27 of 27", which the number on screen shows without a word.
     void AnnounceQuestion(const QString &done);

@@ -306,7 +306,8 @@ DistributionTip RollerTip(const PlainDice &dice, qint64 result)
                          .arg(ChanceText(AtLeastChance(*tip.distribution, result)),
                               ChanceText(AtMostChance(*tip.distribution, result)));
     if (tip.distribution)
-        tip.summary += QStringLiteral("; %1 or more: %2").arg(result).arg(ChanceText(AtLeastChance(*tip.distribution, result)));
+        tip.summary +=
+            QStringLiteral("; %1 or more: %2").arg(result).arg(ChanceText(AtLeastChance(*tip.distribution, result)));
     return tip;
 }
 

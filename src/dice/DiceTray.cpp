@@ -1,5 +1,6 @@
 #include "dice/DiceTray.h"
 
+#include "core/RandomSequence.h"
 #include "dice/DiceChart.h"
 #include "profile/modIni.h"
 

@@ -1,6 +1,7 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "dice/frmDice.h"
 
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
 #include "dice/DiceRoll.h"
 #include "dice/DiceSkin.h"
 #include "dice/DistributionToolTip.h"

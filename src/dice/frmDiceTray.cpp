@@ -1,5 +1,7 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "dice/frmDiceTray.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "dice/DiceSkin.h"
 #include "dice/DistributionToolTip.h"

@@ -1,6 +1,7 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "dice/frmRange2Dice.h"
 
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceSkin.h"
 #include "dice/DistributionToolTip.h"

@@ -1,5 +1,7 @@
 #include "shell/QtSoundService.h"
 
+#include "core/ProgramFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/mdlDeclars.h"
+#include "core/SoundService.h"
 
 #include <QString>
 

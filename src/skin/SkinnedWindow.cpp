@@ -1,5 +1,6 @@
 #include "skin/SkinnedWindow.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"

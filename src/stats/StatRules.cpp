@@ -1,5 +1,7 @@
 #include "stats/StatRules.h"
 
+#include "core/NumericText.h"
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 
 #include <QStringList>

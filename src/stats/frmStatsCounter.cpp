@@ -1,5 +1,7 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "stats/frmStatsCounter.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"

@@ -1,5 +1,7 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "stats/frmStatsGenerator.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"

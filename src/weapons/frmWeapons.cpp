@@ -1,6 +1,8 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "weapons/frmWeapons.h"
 
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
+#include "core/ProgramFolder.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tamberlyn;
 using namespace tamberlyn::test;
 
@@ -67,7 +69,8 @@ protected:
         QWidget *menu = StartMainMenu();
         for (const Tool &tool : Tools())
             if (tool.caption != nullptr)
-                ButtonCaptioned(menu, QString::fromLatin1(tool.caption))->Press();
+                if (LabelButton *entry = ButtonCaptioned(menu, QString::fromLatin1(tool.caption)))
+                    entry->Press();
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window != menu && window->isVisible())
                 for (QPushButton *button : window->findChildren<QPushButton *>())
@@ -171,7 +174,7 @@ TEST_F(AccessibilityTest, EveryWindowIsAFrameOfNamedControlsWithoutDecoration)
         const QString name = a->text(QAccessible::Name);
         if (auto *skinned = qobject_cast<SkinnedWindow *>(window))
             EXPECT_EQ(name, skinned->Config().spokenName.isEmpty() ? skinned->lblTitle()->text()
-                                                                    : skinned->Config().spokenName);
+                                                                   : skinned->Config().spokenName);
         else
             EXPECT_EQ(name, window->windowTitle());
         EXPECT_FALSE(names.contains(name)) << "two windows read as " << name.toStdString();
@@ -289,7 +292,16 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         {"tamberlyn::frmStatsGenerator", "Cmnd(1)", "txtTextOut"},
         {"tamberlyn::frmStatsCounter", "cmndPlus(0)", nullptr},
         {"tamberlyn::frmAling", "lblInput(1)", nullptr},
+        {"tamberlyn::frmDiceTray", "Cmnd(0)", nullptr},
     };
+    // Every entry of the main menu has its case, a tool added later too.
+    const auto hasCase = [&cases](const char *kind) {
+        return std::any_of(std::begin(cases), std::end(cases),
+                           [kind](const auto &c) { return qstrcmp(c.window, kind) == 0; });
+    };
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr && !hasCase(tool.kind))
+            ADD_FAILURE() << tool.kind << " has no case here: what it announces when pressed";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window);
         QWidget *w = window(c.window);
@@ -298,8 +310,11 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         const QString said = Announced(w);
         if (c.result)
             EXPECT_EQ(said, boxText(w, c.result));
+        else if (w->inherits("tamberlyn::frmDiceTray"))
+            EXPECT_TRUE(said.startsWith(QStringLiteral("#1 1d20 = "))) << said.toStdString();
         else if (w->inherits("tamberlyn::frmAling"))
-            EXPECT_TRUE(said.startsWith(QStringLiteral("Result : Chaotic Good. Finished: 1 of 1 answered."))) << said.toStdString();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Result : Chaotic Good. Finished: 1 of 1 answered.")))
+                << said.toStdString();
         else
             EXPECT_TRUE(said.startsWith(QStringLiteral("Strength "))) << said.toStdString();
     }

@@ -1,3 +1,4 @@
+#include "core/NumericText.h"
 #include "core/mdlDeclars.h"
 #include "stats/StatRules.h"
 #include "support/StatsGolden.h"

@@ -1,3 +1,4 @@
+#include "core/NumericText.h"
 #include "support/QStringPrinter.h"
 #include "support/StatsGolden.h"
 #include "support/WindowTest.h"

@@ -48,6 +48,15 @@ void WindowTest::ClickMenuEntry(int entry)
     Click(menu, QStringLiteral("Cmnd(%1)").arg(entry));
 }
 
+int WindowTest::MenuEntry(const char *kind)
+{
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr && QByteArrayView(tool.kind) == QByteArrayView(kind))
+            return tool.index;
+    ADD_FAILURE() << "no entry of the main menu opens " << kind;
+    return -1;
+}
+
 void WindowTest::Click(QWidget *window, const QString &name)
 {
     QWidget *button = Control(window, name);

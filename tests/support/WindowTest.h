@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "support/RecordingSound.h"
 
@@ -29,7 +30,15 @@ protected:
         ClickMenuEntry(entry);
         return WindowInstances::Find<W>();
     }
+    // The same through the entry that the table of tools gives W.
+    template <class W>
+    W *OpenFromMenu()
+    {
+        return OpenFromMenu<W>(MenuEntry(W::staticMetaObject.className()));
+    }
     void ClickMenuEntry(int entry);
+    // The Cmnd index of the main menu's entry for the window kind; -1, and a failure, for none.
+    static int MenuEntry(const char *kind);
 
     template <class T = QWidget>
     static T *Control(QWidget *window, const QString &name)

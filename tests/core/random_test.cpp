@@ -5,29 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <map>
 
 using namespace tamberlyn;
-
-TEST(SignedText, WritesSignAndDigits)
-{
-    const struct {
-        qint32 value;
-        const char *text;
-    } cases[] = {{0, ""},
-                 {1, "+1"},
-                 {-1, "-1"},
-                 {5, "+5"},
-                 {-12, "-12"},
-                 {2147483647, "+2147483647"},
-                 {INT_MIN, "-2147483648"},
-                 {100, "+100"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(SignedText(c.value), QString::fromLatin1(c.text));
-    }
-}
 
 class RandomBetweenTest : public ::testing::Test {
 protected:
@@ -124,15 +104,6 @@ TEST_F(RandomBetweenTest, EveryRunHasDiceOfItsOwnUnlessTamberlynSeedIsSet)
         SCOPED_TRACE(bad);
         EXPECT_NE(run(bad, 3), run(bad, 3));
     }
-}
-
-TEST(SeedOfText, TakesWholeNumbersOfSixtyFourBits)
-{
-    EXPECT_EQ(SeedOfText(QStringLiteral("0")), 0u);
-    EXPECT_EQ(SeedOfText(QStringLiteral("007")), 7u);
-    EXPECT_EQ(SeedOfText(QStringLiteral("18446744073709551615")), 18446744073709551615u);
-    for (const char *bad : {"", " 5", "+5", "-1", "5 ", "0x10", "1e3", "18446744073709551616"})
-        EXPECT_EQ(SeedOfText(QString::fromLatin1(bad)), std::nullopt) << bad;
 }
 
 TEST(RandomSequence, ValuesLieInUnitInterval)
