@@ -209,7 +209,7 @@ void frmAling::ShowFinished()
         if (!text.isEmpty())
             continue;
         // A blank answer is nothing to go to; the focus on one goes to "Start again".
-        if (label->hasFocus())
+        if (focusWidget() == label)
             startAgain->setFocus(Qt::TabFocusReason);
         label->setFocusPolicy(Qt::NoFocus);
     }

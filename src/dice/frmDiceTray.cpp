@@ -227,6 +227,19 @@ bool frmDiceTray::eventFilter(QObject *watched, QEvent *event)
             ForgetNamed();
             return true;
         }
+        // The chart by keyboard, its summary spoken: Ctrl+F1 on the result or on a roll of the history.
+        if (key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+            (watched == lblTotal || watched == lstHistory)) {
+            const TrayRoll *roll = nullptr;
+            const QListWidgetItem *item = watched == lstHistory ? lstHistory->currentItem() : nullptr;
+            for (const TrayRoll &r : history_.Rolls())
+                if (item ? r.number == item->data(Qt::UserRole).toInt() : &r == &history_.Rolls().constLast())
+                    roll = &r;
+            auto *w = static_cast<QWidget *>(watched);
+            if (roll != nullptr)
+                ShowTip(w, w->mapToGlobal(QPoint(w->width() / 4, w->height())), roll, true);
+            return true;
+        }
     }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
@@ -335,11 +348,15 @@ void frmDiceTray::FillNamed()
     }
 }
 
-bool frmDiceTray::ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll *roll)
+bool frmDiceTray::ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll *roll, bool speak)
 {
     const TrayTip tip = TipFor(*roll);
     const QImage chart = tip.odds ? DiceChartImage(*tip.odds, over->devicePixelRatioF(), DiceChartFont()) : QImage();
     QToolTip::showText(globalPos, ChartToolTipHtml(tip.title, chart, tip.lines), over);
+    if (speak) {
+        const auto total = roll->roll.error.isEmpty() ? std::optional<double>(roll->roll.total) : std::nullopt;
+        Announce(tip.odds ? OddsSummary(roll->expression.Text(), *tip.odds, total) : tip.lines.value(0));
+    }
     return true;
 }
 

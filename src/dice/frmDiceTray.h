@@ -52,7 +52,8 @@ private:
     void KeepNamed();
     void ForgetNamed();
     void FillNamed();
-    bool ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll *roll);
+    // speak: a screen reader hears the summary of the chart too.
+    bool ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll *roll, bool speak = false);
 
     QLineEdit *txtRoll = nullptr;
     QLabel *lblTotal = nullptr;

@@ -4,12 +4,14 @@
 #include "alignment/frmEditQuestions.h"
 #include "app/Tools.h"
 #include "app/frmMain.h"
+#include "dice/frmDice.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinnedWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -318,4 +320,79 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         else
             EXPECT_TRUE(said.startsWith(QStringLiteral("Strength "))) << said.toStdString();
     }
+}
+
+// By ear, the meter asks each question with its answers and says what became of the last one; its
+// notification speaks only news: hidden with the window, nothing heard when it shows again.
+TEST_F(AccessibilityTest, TheMeterIsFollowedByEarAndNothingStaleIsHeard)
+{
+    WriteText(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
+    frmAling *meter = OpenMeter();
+    const auto spoken = [](int n) {
+        return QStringLiteral("%1 of 2: Q%1. 1.) A%1.1. 2.) A%1.2. 3.) A%1.3. 4.) A%1.4.").arg(n);
+    };
+    auto *box = Control<QPlainTextEdit>(meter, QStringLiteral("txtQuestion"));
+    EXPECT_EQ(Accessible(box)->text(QAccessible::Description), spoken(1));
+    EXPECT_EQ(Announced(meter), QStringLiteral("(not showing)"));
+    PressAsScreenReader(Control(meter, QStringLiteral("lblInput(1)")));
+    EXPECT_TRUE(Announced(meter).startsWith(QStringLiteral("Result : ")));
+    EXPECT_TRUE(Announced(meter).endsWith(u' ' + spoken(2)));
+    Control(meter, QStringLiteral("lblInput(3)"))->setFocus(Qt::TabFocusReason); // on a blank-to-be
+    PressAsScreenReader(Control(meter, QStringLiteral("lblInput(3)")));
+    ASSERT_TRUE(meter->IsFinished());
+    EXPECT_TRUE(Announced(meter).endsWith(QStringLiteral("Finished: 2 of 2 answered. Your alignment stands on the "
+                                                         "right. To answer the questions again, click \"Start "
+                                                         "again\" below. 1.) Start again.")));
+    // The blank answers are out of the Tab order, and the focus left for "Start again".
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_EQ(Control(meter, QStringLiteral("lblInput(%1)").arg(i))->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(meter->focusWidget(), Control(meter, QStringLiteral("lblInput(1)")));
+    meter->hide();
+    EXPECT_EQ(Announced(meter), QStringLiteral("(not showing)"));
+    meter->show();
+    EXPECT_EQ(Announced(meter), QStringLiteral("(not showing)"));
+    PressAsScreenReader(Control(meter, QStringLiteral("lblInput(1)")));
+    EXPECT_EQ(Announced(meter), QStringLiteral("Started again. ") + spoken(1));
+    EXPECT_EQ(Control(meter, QStringLiteral("lblInput(3)"))->focusPolicy(), Qt::TabFocus);
+}
+
+// Every button of the editor says where it took the editor; a code changed by the arrow keys is said.
+TEST_F(AccessibilityTest, TheEditorSaysWhatEachButtonDid)
+{
+    WriteText(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
+    frmAling *meter = OpenMeter();
+    Control<QPushButton>(meter, QStringLiteral("Command1"))->click();
+    auto *editor = WindowInstances::Find<frmEditQuestions>();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        const char *button;
+        const char *said;
+    } cases[] = {
+        {"cmndOpen", "Opened c:\\questions.ini: Question 1 of 2: Q1"},
+        {"cmndLast", "Question 2 of 2: Q2"},
+        {"cmndAdd", "Added: Question 3 of 3"},
+        {"cmndDel", "Deleted: Question 2 of 2: Q2"},
+        {"cmndFirst", "Question 1 of 2: Q1"},
+        {"cmndNext", "Question 2 of 2: Q2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        Control<QPushButton>(editor, QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(Announced(editor), QString::fromLatin1(c.said));
+    }
+    auto *code = Control<QComboBox>(editor, QStringLiteral("cmbAling(1)"));
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Down);
+    EXPECT_EQ(Announced(editor), code->currentText().simplified());
+}
+
+// The odds of a result by keyboard: Ctrl+F1 shows the chart and says its summary.
+TEST_F(AccessibilityTest, CtrlF1OnAResultSaysItsOdds)
+{
+    auto *dice = OpenFromMenu<frmDice>();
+    auto *result = Control<QPlainTextEdit>(dice, QStringLiteral("txtResult"));
+    result->setFocus();
+    QTest::keyClick(result, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(Announced(dice).startsWith(QStringLiteral("1D6 +1: 2 to 7, average 4.5; ")))
+        << Announced(dice).toStdString();
 }
