@@ -200,7 +200,8 @@ def weapons():
 def tray():
     if not open_tool("Dice Tray", "Tamberlyn Dice Tray"):
         return
-    step("tray: a roll typed and Enter", [("type", "2d6"), "Return"], expect=[r"2d6 = \d+"])
+    step("tray: a roll typed and Enter, heard once", [("type", "2d6"), "Return"], expect=[r"2d6 = \d+"],
+         forbid=[r"History|List with"], once=[r"2d6 = \d+"])
     tab_to(r"Result")
     step("tray: the odds by a key on the result", ["ctrl+F1"], expect=[r"2d6: 2 to 12, average 7"])
     close_tool("Dice Tray")
