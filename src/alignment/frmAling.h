@@ -55,6 +55,8 @@ private:
     void GoOn(const QList<int> &answers);
     // Asks whether to go on with the answers of the last run, or start again.
     void AskGoOn();
+    // "Result : Lawfull Good.", as the label shows it.
+    QString ResultText() const;
 
     // The questionnaire, the current question, the AlignmentScores and the finished flag.
     QuestionnaireWalk walk_;
