@@ -1,4 +1,4 @@
-// The safe save on Windows: the guarantees of the POSIX one (profile/ProfileSave.cpp) by
+// The safe save on Windows: the guarantees of the POSIX one (profile/ProfileSavePosix.cpp) by
 // Windows' own means. The new bytes go into a copy beside the file, are flushed to the disk,
 // given the old file's attributes and access list, and renamed over it in one step. A lock file
 // opened without sharing serialises the saves of one file; where the folder takes no new file
