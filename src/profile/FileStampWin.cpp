@@ -49,8 +49,15 @@ std::optional<Stamp> StampOfOpenFile(const QFile &file)
 bool OpenForReading(QFile &file, const QByteArray &nativePath, QString *error)
 {
     file.setFileName(QFile::decodeName(nativePath));
-    if (file.open(QIODevice::ReadOnly))
-        return true;
+    // A save of another copy swaps its new copy in under the file's name: for that moment the
+    // file may refuse to be opened, which is no reason to call it unreadable.
+    for (int tries = 0; tries < 50; ++tries) {
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        if (GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_ACCESS_DENIED)
+            break;
+        Sleep(10);
+    }
     *error = file.errorString();
     return false;
 }

@@ -31,6 +31,8 @@ namespace {
 
 // How long a save waits for another one of the same file before it gives up.
 constexpr int kLockWaitMs = 10000;
+// How long a swap refused by a reader holding the file is tried again.
+constexpr int kHeldForAMomentMs = 2000;
 // LockWhole's byte, at 2^62: beyond the end of any file, so that nobody's reads or writes meet it.
 constexpr DWORD kLockOffsetHigh = 0x40000000;
 // A journal holds the old and the new bytes of a file and little else.
@@ -627,6 +629,24 @@ struct ProfileSave::State {
 
     QString CopyName() const { return target + QStringLiteral(".saving"); }
 
+    // The copy in the file's place. A reader that holds the file open without letting it be
+    // renamed (another copy of this program reading it, a virus scanner, an indexer) does so for
+    // a moment: the swap is tried again for a while before it counts as refused.
+    bool PutCopyInPlace()
+    {
+        const QDeadlineTimer deadline(kHeldForAMomentMs);
+        for (;;) {
+            if (current ? system.Replace(target, CopyName()) : system.Move(CopyName(), target))
+                return true;
+            const DWORD e = GetLastError();
+            if ((e != ERROR_ACCESS_DENIED && !InUse(e)) || deadline.hasExpired()) {
+                SetLastError(e);
+                return false;
+            }
+            QThread::msleep(10);
+        }
+    }
+
     Done ReplaceByCopy(const QByteArray &bytes)
     {
         void *out = system.CreateCopy(CopyName());
@@ -664,7 +684,7 @@ struct ProfileSave::State {
         out = nullptr;
         if (!closed)
             return failCopy(QStringLiteral("storing the new copy on the disk"));
-        if (current ? !system.Replace(target, CopyName()) : !system.Move(CopyName(), target))
+        if (!PutCopyInPlace())
             return failCopy(QStringLiteral("putting the new copy in the old one's place"));
         return Done::Saved;
     }

@@ -85,10 +85,23 @@ int KillRounds(const QString &path, bool varying, int rounds, qint64 &next, int 
         if (cutShort != nullptr && !QDir(WritersJournals()).entryList(QDir::Files).isEmpty())
             ++*cutShort;
 
-        // The next read, in another process of the program, finishes a rewrite that the kill cut short.
-        QProcess reader;
-        reader.start(QStringLiteral(INI_KILL_WRITER), {QStringLiteral("--read"), path});
-        EXPECT_TRUE(reader.waitForFinished(30000));
+        // The next read, in another process of the program, finishes a rewrite that the kill cut
+        // short. One that has not ended in 30 s (Wine now and then leaves a new process hanging
+        // before its first line) is stopped and made again; a read that hangs each time fails.
+        for (int attempt = 1;; ++attempt) {
+            QProcess reader;
+            reader.start(QStringLiteral(INI_KILL_WRITER), {QStringLiteral("--read"), path});
+            if (reader.waitForFinished(30000))
+                break;
+            reader.kill();
+            reader.waitForFinished();
+            std::printf("round %d: the read had not ended after 30 s (%s); read again\n", round,
+                        reader.readAllStandardError().constData());
+            if (attempt == 3) {
+                ADD_FAILURE() << "the read never ended";
+                break;
+            }
+        }
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

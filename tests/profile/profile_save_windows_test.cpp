@@ -42,7 +42,7 @@ QString Native(const QString &path)
 class FailingSystem : public SaveSystem {
 public:
     std::string call; // "" fails none
-    int nth = 1;
+    int nth = 1;      // 0: every one
     DWORD error = 0;
     bool refusing = false;
 
@@ -82,7 +82,7 @@ private:
     int seen_ = 0;
     bool Fails(const char *name)
     {
-        if (call != name || ++seen_ != nth)
+        if (call != name || (++seen_ != nth && nth != 0))
             return false;
         SetLastError(error);
         return true;
@@ -200,7 +200,9 @@ TEST_F(ProfileSaveWindowsTest, WhatIsNoJournalOfThisProgramIsIgnoredAndTold)
         const QString path = File(kOld);
         QDir().mkpath(Journals());
         WriteBytes(elsewhere, JournalBytes({QFile::encodeName(path), kOld, kNew}));
-        if (!c.make(JournalOf(path), elsewhere)) {
+        // Wine makes links that lead nowhere: those are not tried.
+        if (!c.make(JournalOf(path), elsewhere) ||
+            GetFileAttributesW(W(Native(JournalOf(path)))) == INVALID_FILE_ATTRIBUTES) {
             std::printf("%s: cannot be made here (error %lu), not tried\n", c.what, GetLastError());
             QDir(Journals()).removeRecursively();
             continue;
@@ -215,19 +217,22 @@ TEST_F(ProfileSaveWindowsTest, WhatIsNoJournalOfThisProgramIsIgnoredAndTold)
     }
 }
 
-// A journal that cannot be finished: the read says the file may be damaged and where the
-// journal is, and reads nothing of the file.
+// A journal that cannot be finished (another program holds the file, letting it be read but not
+// written): the read says the file may be damaged and where the journal is, and reads nothing.
 TEST_F(ProfileSaveWindowsTest, AReplayThatFailsIsToldByTheRead)
 {
     const QString path = File(kNew + kOld.mid(kNew.size()));
     const QString journal = JournalOf(path);
     WriteBytes(journal, JournalBytes({QFile::encodeName(path), kOld, kNew}));
-    ASSERT_TRUE(SetFileAttributesW(W(Native(path)), FILE_ATTRIBUTE_READONLY));
+    HANDLE held = CreateFileW(W(Native(path)), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), QString());
     const QString problem = IniFileProblem(path);
     EXPECT_TRUE(problem.contains(u"may be damaged")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(u"it is open in another program")) << problem.toStdString();
     EXPECT_TRUE(problem.contains(Native(journal))) << problem.toStdString();
-    SetFileAttributesW(W(Native(path)), FILE_ATTRIBUTE_NORMAL);
+    CloseHandle(held);
     // Once it can be written, the next read finishes the save.
     EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), QStringLiteral("new"));
     EXPECT_EQ(ReadBytes(path), kNew);
@@ -248,7 +253,8 @@ TEST_F(ProfileSaveWindowsTest, EachFailingCallIsToldWithItsReason)
         {"CreateCopy", 1, ERROR_DISK_FULL, false, "the disk is full (making the new copy in its folder)"},
         {"Write", 1, ERROR_DISK_FULL, false, "the disk is full (writing the new copy)"},
         {"Flush", 1, ERROR_IO_DEVICE, false, "input/output error (storing the new copy on the disk)"},
-        {"Replace", 1, ERROR_SHARING_VIOLATION, false, "it is open in another program"},
+        {"Replace", 0, ERROR_SHARING_VIOLATION, false, "it is open in another program"},
+        {"Replace", 0, ERROR_ACCESS_DENIED, false, "permission denied (putting the new copy in the old one's place)"},
         {"LockWhole", 1, ERROR_NOT_SUPPORTED, true, "cannot be saved safely"},
         {"CreateCopy", 1, ERROR_DISK_FULL, true, "the disk is full (keeping its new contents in a journal"},
         {"Write", 1, ERROR_DISK_FULL, true, "the disk is full (keeping its new contents in a journal"},
