@@ -710,9 +710,11 @@ struct ProfileSave::State {
         // Open made sure there is no journal of this file waiting; anything there is not ours.
         Handle there;
         QString what;
-        if (const Entry entry = OpenJournal(JournalPath(), &there, &what); entry == Entry::Other || entry == Entry::Busy)
+        if (const Entry entry = OpenJournal(JournalPath(), &there, &what);
+            entry == Entry::Other || entry == Entry::Busy)
             return fail(QStringLiteral("%1 stands in the journal's place and is %2; remove it")
-                            .arg(Native(JournalPath()), entry == Entry::Busy ? QStringLiteral("open in another program") : what));
+                            .arg(Native(JournalPath()),
+                                 entry == Entry::Busy ? QStringLiteral("open in another program") : what));
         there = Handle();
         void *journal = system.CreateCopy(JournalPath());
         if (journal == nullptr)
