@@ -68,6 +68,7 @@ TEST_F(WindowPlacesTest, APlaceOffASmallerOrMissingScreenIsBroughtOntoIt)
          QPoint(area.left() - 1500, area.top() + 80),
          {area.left(), area.top() + 80}},
         {"above the top", QPoint(area.left() + 30, area.top() - 900), {area.left() + 30, area.top()}},
+        {"at the end of the numbers", QPoint(2147483647, -2147483647 - 1), {right, area.top()}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
