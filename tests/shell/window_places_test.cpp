@@ -1,6 +1,7 @@
 #include "support/WindowTest.h"
 
 #include "app/frmMain.h"
+#include "core/mdlDeclars.h"
 #include "dice/frmDice.h"
 #include "profile/modIni.h"
 #include "shell/ProgramState.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 using namespace tamberlyn;
 using tamberlyn::test::WindowTest;
@@ -112,3 +114,15 @@ TEST_F(WindowPlacesTest, TheCounterKeepsItsOwnPlaceRatherThanOpeningBesideTheGen
 }
 
 } // namespace
+
+TEST_F(WindowPlacesTest, AMoveIsSavedAMomentLaterWithoutWaitingForTheEnd)
+{
+    auto *dice = OpenFromMenu<frmDice>(kDiceEntry);
+    dice->move(222, 111);
+    QTest::qWait(1300);
+    // Killed: no save at the end.
+    WindowInstances::DestroyAll();
+    mdlDeclars::Reset();
+    LoadSettings();
+    EXPECT_EQ(OpenFromMenu<frmDice>(kDiceEntry)->pos(), QPoint(222, 111));
+}
