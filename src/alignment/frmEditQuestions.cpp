@@ -5,6 +5,7 @@
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 #include "skin/MessageBox.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window
     CreateFileRow(layout);
     SetFocusOrder();
     announcement_ = new Announcement(this);
+    new FocusMark(this, false);
     resize(std::max(kWidth, sizeHint().width()), sizeHint().height());
 }
 

@@ -5,6 +5,7 @@
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 #include "skin/SkinFont.h"
 
 #include <QCloseEvent>
@@ -64,6 +65,7 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     CreateTitleRow();
     CreateStatus();
     announcement_ = new Announcement(this);
+    new FocusMark(this, true);
 }
 
 SkinnedWindow::~SkinnedWindow() = default;
