@@ -44,7 +44,8 @@ void FocusMark::Follow()
         if (marked_)
             marked_->installEventFilter(this);
     }
-    if (marked_ == nullptr || marked_->isHidden()) {
+    // Only the active window has the keyboard: a mark in another would say two places at once.
+    if (marked_ == nullptr || marked_->isHidden() || !window->isActiveWindow()) {
         hide();
         return;
     }
@@ -63,7 +64,10 @@ bool FocusMark::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::FocusIn:
-    case QEvent::ChildAdded: Follow(); break;
+    case QEvent::ChildAdded:
+    case QEvent::ActivationChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: Follow(); break;
     default: break;
     }
     return QWidget::eventFilter(watched, event);

@@ -7,7 +7,8 @@
 namespace tamberlyn {
 
 // The mark round the control that has a window's keyboard focus, whatever kind of control it is
-// and however the focus came there, from the moment the window opens: a ring kWidth pixels wide
+// and however the focus came there, from the moment the window opens, while the window is the
+// active one: a ring kWidth pixels wide
 // just outside the control, with a line of the opposite brightness between it and the control,
 // so that the ring stands out at 3:1 or more against what lies on either side of it (the window's
 // ground outside, that line inside). Gold on the skin's dark windows, dark blue on a light one.

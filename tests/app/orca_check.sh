@@ -71,7 +71,8 @@ dbus-run-session -- bash -c '
   orca --debug-file=$PWD/orca-debug.txt >orca.log 2>&1 &
   orca=$!
   # Orca says so once it is listening.
-  for _ in $(seq 200); do grep -q "Screen reader on" spoken.txt && break; sleep 0.1; done
+  # A loaded machine may take a while.
+  for _ in $(seq 600); do grep -q "Screen reader on" spoken.txt && break; sleep 0.1; done
   grep -q "Screen reader on" spoken.txt || { echo "SKIP: Orca did not start ($PWD)"; tail -5 orca.log; kill $orca $box $bus; exit 77; }
   "$1" >app.log 2>&1 &
   app=$!
