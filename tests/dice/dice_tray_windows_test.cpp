@@ -121,7 +121,7 @@ TEST_F(DiceTrayTest, TypingARollAndEnterRollsItAndShowsEachDie)
 
     // A wrong roll says where it is wrong and rolls nothing.
     Type(txtRoll, QStringLiteral("4d6kx3"));
-    EXPECT_EQ(window->Status()->text(), QStringLiteral("4d6kx3: unknown modifier 'x' at 5"));
+    EXPECT_EQ(window->Status()->text(), QStringLiteral("4d6kx3: unknown modifier 'x' at character 5"));
     EXPECT_EQ(lstHistory->count(), 1);
 }
 
