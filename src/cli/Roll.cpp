@@ -6,6 +6,7 @@
 #include "dice/DiceChart.h"
 #include "dice/DiceExpression.h"
 #include "dice/DiceExpressionRoll.h"
+#include "dice/DiceExpressionSummary.h"
 #include "dice/DiceOdds.h"
 #include "dice/DiceRoll.h"
 
@@ -65,10 +66,9 @@ int RollAnyExpression(Context &c, const DiceExpression &e)
     }
     const ExpressionRoll roll = RollExpression(e, mdlDeclars::RandomSource);
     QStringList lines{kDiceLabel + e.Text()};
-    if (known)
-        lines << QStringLiteral("Range:   %1 to %2").arg(TotalText(known->Lowest()), TotalText(known->Highest()))
-              << QStringLiteral("Average: ") + MeanText(known->Mean());
-    else
+    const RollSummary summary = SummaryOf(e, known);
+    lines << QStringLiteral("Range:   ") + summary.RangeText() << QStringLiteral("Average: ") + summary.AverageText();
+    if (!known)
         lines << QStringLiteral("Odds:    ") + std::get<QString>(odds);
     lines << QString();
     for (const RolledTerm &t : roll.terms)
@@ -91,11 +91,7 @@ int RollAnyExpression(Context &c, const DiceExpression &e)
             terms.append(term);
         }
         QJsonObject o{{QStringLiteral("expression"), e.Text()}, {QStringLiteral("terms"), terms}};
-        if (known) {
-            o.insert(QStringLiteral("lowest"), known->Lowest());
-            o.insert(QStringLiteral("highest"), known->Highest());
-            o.insert(QStringLiteral("average"), known->Mean());
-        }
+        InsertSummary(o, summary);
         if (roll.error.isEmpty())
             o.insert(QStringLiteral("result"), roll.total);
         else

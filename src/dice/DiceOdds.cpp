@@ -558,10 +558,15 @@ private:
 
 std::variant<DiceOdds, QString> DiceOdds::Of(const DiceExpression &expression)
 {
+    return Of(expression.Root());
+}
+
+std::variant<DiceOdds, QString> DiceOdds::Of(const DiceNode &node)
+{
     Worker worker;
     Dist d;
     try {
-        d = worker.Of(expression.Root());
+        d = worker.Of(node);
     } catch (const TooLarge &) {
         return QStringLiteral("too large to work out exactly");
     } catch (const ByZero &z) {

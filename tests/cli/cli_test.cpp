@@ -161,8 +161,11 @@ TEST_F(CliTest, RollShowsEveryDieOfAnyExpression)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n');
     ASSERT_EQ(lines.size(), 8) << r.out.toStdString();
-    // The range runs as far as explosions are followed; the average is exact.
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"Dice:    4d6kh3+2d6!", "Range:   5 to 304", "Average: 20.64", ""}))
+    // The range runs as far as this roller lets a die explode; the average is exact.
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{"Dice:    4d6kh3+2d6!",
+                           "Range:   5 to 1230 (no upper bound but this roller's: a die explodes at most 100 times)",
+                           "Average: 20.64", ""}))
         << r.out.toStdString();
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("4d6kh3: ")));
     EXPECT_EQ(lines[4].count(QStringLiteral(" dropped")), 1);
