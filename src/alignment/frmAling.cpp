@@ -4,6 +4,7 @@
 #include "alignment/AlignmentDisplay.h"
 #include "alignment/frmEditQuestions.h"
 #include "core/PlayWave.h"
+#include "profile/modIni.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
@@ -175,6 +176,8 @@ void frmAling::LoadAfter()
         ShowMessage(this, QStringLiteral("The questionnaire cannot be put in place: %1").arg(why));
     else if (!ReadQuestionFile(kQuestionFile, walk_.Table(), &why))
         ShowMessage(this, QStringLiteral("The questionnaire cannot be read: %1").arg(why));
+    else if (const QString notice = IniFileNotice(kQuestionFile); !notice.isEmpty())
+        ShowMessage(this, notice);
     ShowQuestion(1);
     walk_.Restart();
 }

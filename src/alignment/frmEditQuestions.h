@@ -54,7 +54,7 @@ private:
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)(),
                                const QString &spokenName = {});
     QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
-    bool SaveWithoutFreezing(const QString &file, QString *why, bool *becameUtf8);
+    QuestionFileSave SaveWithoutFreezing(const QString &file, const KnownQuestionFile &known, bool allowEmptying);
 
     // The table and the current number.
     EditorNavigation navigation_;

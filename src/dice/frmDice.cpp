@@ -4,7 +4,9 @@
 #include "core/PlayWave.h"
 #include "dice/DiceRoll.h"
 #include "dice/DiceSkin.h"
+#include "dice/DiceTray.h"
 #include "dice/DistributionToolTip.h"
+#include "dice/RollLog.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"
@@ -153,7 +155,7 @@ void frmDice::Cmnd_Click(int index)
         break;
     case 1:
         PlayWave(QStringLiteral("chant.wav"));
-        RollDice();
+        RollDice(true);
         break;
     case 2: CloseWindow(); break;
     default: SkinnedWindow::Cmnd_Click(index); break;
@@ -193,7 +195,7 @@ bool frmDice::eventFilter(QObject *watched, QEvent *event)
     return SkinnedWindow::eventFilter(watched, event);
 }
 
-void frmDice::RollDice()
+void frmDice::RollDice(bool logged)
 {
     txtN_LostFocus();
     txtS_LostFocus();
@@ -204,6 +206,9 @@ void frmDice::RollDice()
     txtResult->setPlainText(DiceRollText(roll, draw));
     resultTip_->Describe([roll, result = draw + roll.b] { return RollerTip(roll, result); });
     Announce(txtResult->toPlainText());
+    // The rolls asked for go to the roll log, beside the tray's; the one of the opening does not.
+    if (logged)
+        RollLog(RollLog::DefaultPath()).Append(RollerForLog(roll, draw + roll.b));
 }
 
 } // namespace tamberlyn

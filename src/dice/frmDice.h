@@ -35,7 +35,7 @@ private:
     void CreateDecoration();
     QLineEdit *CreateNumberBox(const QString &name, const QString &text, const QString &hint, const QRect &geometry);
 
-    void RollDice();
+    void RollDice(bool logged = false);
 
     QLineEdit *txtN = nullptr;
     QLineEdit *txtS = nullptr;

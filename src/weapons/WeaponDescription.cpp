@@ -2,10 +2,8 @@
 
 #include "core/NumericText.h"
 #include "dice/RangeToDice.h"
-#include "profile/modIni.h"
 #include "weapons/WeaponGeneration.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace tamberlyn {
@@ -56,13 +54,9 @@ QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables)
 
 QString NewWeaponText(const WeaponTables &tables)
 {
-    if (tables.Weapons.IsEmpty()) {
-        const QString path = QDir::toNativeSeparators(MapProfilePath(tables.Weapons.FileName()));
-        const QString problem = IniFileProblem(tables.Weapons.FileName());
-        if (!problem.isEmpty())
-            return QStringLiteral("No weapons to choose from: \"%1\" %2.").arg(path, problem);
-        return QStringLiteral("No weapons to choose from: could not read any from \"%1\".").arg(path);
-    }
+    if (tables.Weapons.IsEmpty())
+        return tables.Weapons.Problem().isEmpty() ? QStringLiteral("No weapons to choose from.")
+                                                  : tables.Weapons.Problem();
     return DescribeWeapon(GenerateWeapon(tables), tables);
 }
 

@@ -18,7 +18,7 @@ QString DamageTypeName(qint32 code);
 QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables);
 
 // What "Get Weapon" shows: a new weapon's description, or when the tables hold no weapon a
-// short text naming the file that gave none.
+// short text naming the file that gave none, as its loader found it.
 QString NewWeaponText(const WeaponTables &tables);
 
 } // namespace tamberlyn

@@ -304,7 +304,7 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         if (c.result)
             EXPECT_EQ(said, boxText(w, c.result));
         else if (w->inherits("tamberlyn::frmDiceTray"))
-            EXPECT_TRUE(said.startsWith(QStringLiteral("#1 1d20 = "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("1d20 = "))) << said.toStdString(); // after "Natural 20. " too
         else if (w->inherits("tamberlyn::frmAling"))
             EXPECT_EQ(said, QStringLiteral("Result : Chaotic Good"));
         else

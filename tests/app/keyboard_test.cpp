@@ -173,16 +173,18 @@ TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
          [](QWidget *tray) {
              SCOPED_TRACE("dice tray: a roll typed, then Enter; a die by Tab and Space");
              EXPECT_EQ(Focus(), QStringLiteral("txtRoll"));
+             // The log lasts: it may hold rolls of earlier cases.
+             auto *history = tray->findChild<QListWidget *>(QStringLiteral("lstLog"));
+             ASSERT_NE(history, nullptr);
+             const int before = history->count();
              Type(QStringLiteral("3d6"));
              Key(Qt::Key_Return);
              const int total = Text(tray, "lblTotal").toInt();
              EXPECT_TRUE(total >= 3 && total <= 18) << Text(tray, "lblTotal").toStdString();
-             auto *history = tray->findChild<QListWidget *>(QStringLiteral("lstHistory"));
-             ASSERT_NE(history, nullptr);
-             EXPECT_EQ(history->count(), 1);
+             EXPECT_EQ(history->count(), before + 1);
              ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(%1)").arg(frmDiceTray::kFirstDie)));
              Key(Qt::Key_Space);
-             EXPECT_EQ(history->count(), 2);
+             EXPECT_EQ(history->count(), before + 2);
          }},
     };
     StartMainMenu();

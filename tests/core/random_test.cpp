@@ -80,8 +80,16 @@ TEST_F(RandomBetweenTest, EveryRunHasDiceOfItsOwnUnlessTamberlynSeedIsSet)
         if (seed != nullptr)
             environment.insert(QStringLiteral("TAMBERLYN_SEED"), QString::fromLatin1(seed));
         probe.setProcessEnvironment(environment);
-        probe.start(QStringLiteral(RANDOM_PROBE), {}, QIODevice::ReadOnly | QIODevice::Text);
-        EXPECT_TRUE(probe.waitForFinished(30000));
+        // Under Wine on a loaded machine a start now and then fails before the probe runs (no
+        // output, no exit code of its own): such a start is tried again, a probe that ran is not.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            probe.start(QStringLiteral(RANDOM_PROBE), {}, QIODevice::ReadOnly | QIODevice::Text);
+            if (probe.waitForFinished(30000) && probe.error() == QProcess::UnknownError)
+                break;
+            probe.kill();
+            probe.waitForFinished(5000);
+        }
+        EXPECT_EQ(probe.error(), QProcess::UnknownError) << seed;
         EXPECT_EQ(probe.exitCode(), expectedCode) << seed;
         const QString out = QString::fromLatin1(probe.readAllStandardOutput());
         EXPECT_EQ(out.count(u'\n'), 32);
