@@ -39,6 +39,32 @@ QString AnswerHead(int j)
     return QStringLiteral("%1.) ").arg(j);
 }
 
+namespace {
+// A spoken sentence ends in a full stop, so that the reader pauses before what follows.
+QString Sentence(QString text)
+{
+    text = text.simplified();
+    if (!text.isEmpty() && !text.back().isPunct())
+        text += u'.';
+    return text;
+}
+} // namespace
+
+QString SpokenQuestion(const QuestionTable &table, qint32 n)
+{
+    const QuestionRecord &slot = table.Slot(n);
+    QString spoken = QStringLiteral("%1 of %2: ").arg(n).arg(table.Count) + Sentence(slot.Question);
+    for (int j = 1; j <= 4; ++j)
+        if (const QString answer = Sentence(slot.Answer(j).Text); !answer.isEmpty())
+            spoken += u' ' + AnswerHead(j) + answer;
+    return spoken;
+}
+
+QString SpokenFinished(const QuestionTable &table)
+{
+    return Sentence(FinishedText(table)) + u' ' + AnswerHead(kStartAgainAnswer) + Sentence(kStartAgainText);
+}
+
 QString FinishedText(const QuestionTable &table)
 {
     return QStringLiteral("Finished: %1 of %1 answered.\r\nYour alignment stands on the right. To answer the "

@@ -46,6 +46,9 @@ private:
 QString QuestionText(const QuestionTable &table, qint32 n);
 // What stands before answer j: "2.) ". The meter marks the digit as the access key.
 QString AnswerHead(int j);
+// Question n as a screen reader speaks it, each answer after it: "3 of 20: You find a purse of gold
+// on an empty road. 1.) Carry it to the temple. 2.) Keep it. ..."; answers without text are left out.
+QString SpokenQuestion(const QuestionTable &table, qint32 n);
 
 // Once the last question is answered, answer kStartAgainAnswer of the meter starts the
 // questionnaire again, and the question box says so in FinishedText: "Finished: 26 of 26
@@ -53,6 +56,8 @@ QString AnswerHead(int j);
 inline constexpr int kStartAgainAnswer = 1;
 inline const QString kStartAgainText = QStringLiteral("Start again");
 QString FinishedText(const QuestionTable &table);
+// The same, spoken with the one answer left: "Finished: 26 of 26 answered. ... 1.) Start again".
+QString SpokenFinished(const QuestionTable &table);
 
 // The question editor's place in its table: the number of the question on screen, kept within
 // 1 to Count, and Count kept within 1 to 100 by its buttons. Each button returns the number of

@@ -186,21 +186,32 @@ void frmAling::ShowQuestion(qint32 n)
 {
     const QuestionRecord &slot = walk_.Table().Slot(n);
     txtQuestion_->setPlainText(QuestionText(walk_.Table(), n));
+    // Read aloud, the box gives its first line only ("3 of 20"): its description is the whole.
+    txtQuestion_->setAccessibleDescription(SpokenQuestion(walk_.Table(), n));
     for (int i = 1; i <= 4; ++i) {
         LabelButton *label = lblInput_.value(i);
         SetAnswerCaption(label, u'&' + AnswerHead(i), slot.Answer(i).Text);
         label->setAccessibleName(AnswerHead(i) + slot.Answer(i).Text);
+        label->setFocusPolicy(Qt::TabFocus);
     }
 }
 
 void frmAling::ShowFinished()
 {
     txtQuestion_->setPlainText(FinishedText(walk_.Table()));
+    txtQuestion_->setAccessibleDescription(SpokenFinished(walk_.Table()));
+    LabelButton *startAgain = lblInput_.value(kStartAgainAnswer);
     for (int i = 1; i <= 4; ++i) {
         LabelButton *label = lblInput_.value(i);
         const QString text = i == kStartAgainAnswer ? kStartAgainText : QString();
         SetAnswerCaption(label, text.isEmpty() ? QString() : u'&' + AnswerHead(i), text);
         label->setAccessibleName(text.isEmpty() ? QString() : AnswerHead(i) + text);
+        if (!text.isEmpty())
+            continue;
+        // A blank answer is nothing to go to; the focus on one goes to "Start again".
+        if (focusWidget() == label)
+            startAgain->setFocus(Qt::TabFocusReason);
+        label->setFocusPolicy(Qt::NoFocus);
     }
 }
 
@@ -212,6 +223,7 @@ void frmAling::StartAgain()
     picOutPut_->Execute({});
     label6_->setText(CaptionToRichText(QStringLiteral("&Result :")));
     ShowQuestion(1);
+    Announce(QStringLiteral("Started again. ") + SpokenQuestion(walk_.Table(), 1));
 }
 
 void frmAling::lblInput_Click(int index)
@@ -233,6 +245,8 @@ void frmAling::lblInput_Click(int index)
         ShowFinished();
     else
         ShowQuestion(walk_.Current());
+    // The player hears the new result, then what is asked now, without going to read it.
+    Announce(ResultText() + u' ' + txtQuestion_->accessibleDescription());
 }
 
 void frmAling::lblInput_MouseDown(int index)
@@ -265,7 +279,14 @@ void frmAling::DrawAlignment()
     const AlignmentDrawing drawing = tamberlyn::DrawAlignment(walk_.Scores());
     picOutPut_->Execute(drawing.steps);
     label6_->setText(CaptionToRichText(drawing.caption));
-    Announce(QTextDocumentFragment::fromHtml(label6_->text()).toPlainText());
+}
+
+QString frmAling::ResultText() const
+{
+    QString text = QTextDocumentFragment::fromHtml(label6_->text()).toPlainText().trimmed();
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
 }
 
 } // namespace tamberlyn

@@ -47,6 +47,8 @@ private:
     void CreateAnswers();
     void CreateResult();
     void CreateDecoration();
+    // "Result : Lawfull Good.", as the label shows it.
+    QString ResultText() const;
 
     // The questionnaire, the current question, the AlignmentScores and the finished flag.
     QuestionnaireWalk walk_;

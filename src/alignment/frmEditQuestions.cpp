@@ -47,6 +47,7 @@ frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window
     CreateNavigation(layout);
     CreateFileRow(layout);
     SetFocusOrder();
+    announcement_ = new Announcement(this);
     resize(std::max(kWidth, sizeHint().width()), sizeHint().height());
 }
 
@@ -93,6 +94,11 @@ void frmEditQuestions::CreateAnswerRows(QVBoxLayout *layout)
         spoken->hide();
         list->setAccessibleName(spoken->text());
         list->installEventFilter(this);
+        // Up and Down change the code in silence otherwise: the new one is said.
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
+            if (!displaying_)
+                announcement_->Say(list->currentText().simplified());
+        });
         rows->addWidget(heading, i - 1, 0);
         rows->addWidget(text, i - 1, 1);
         rows->addWidget(list, i - 1, 2);
@@ -225,36 +231,56 @@ void frmEditQuestions::cmbAling_Validate(int index)
 void frmEditQuestions::cmndFirst_Click()
 {
     DisplayQuestion(navigation_.First());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndPrev_Click()
 {
     DisplayQuestion(navigation_.Previous());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndNext_Click()
 {
     DisplayQuestion(navigation_.Next());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndLast_Click()
 {
     DisplayQuestion(navigation_.Last());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndAdd_Click()
 {
+    const qint32 count = navigation_.Table().Count;
     DisplayQuestion(navigation_.Add());
+    AnnounceQuestion(navigation_.Table().Count > count ? QStringLiteral("Added") : QStringLiteral("Not added"));
 }
 
 void frmEditQuestions::cmndDel_Click()
 {
+    const qint32 count = navigation_.Table().Count;
     DisplayQuestion(navigation_.Delete());
+    AnnounceQuestion(navigation_.Table().Count < count ? QStringLiteral("Deleted") : QStringLiteral("Not deleted"));
 }
 
 void frmEditQuestions::cmndNew_Click()
 {
     DisplayQuestion(navigation_.Clear());
+    AnnounceQuestion(QStringLiteral("Cleared"));
+}
+
+void frmEditQuestions::AnnounceQuestion(const QString &done)
+{
+    const qint32 n = navigation_.Current();
+    QString text = QStringLiteral("Question %1 of %2").arg(n).arg(navigation_.Table().Count);
+    if (!done.isEmpty())
+        text = done + QStringLiteral(": ") + text;
+    if (const QString question = navigation_.Table().Slot(n).Question.simplified(); !question.isEmpty())
+        text += QStringLiteral(": ") + question;
+    announcement_->Say(text);
 }
 
 void frmEditQuestions::cmndOpen_Click()
@@ -269,6 +295,7 @@ void frmEditQuestions::cmndOpen_Click()
     }
     knownFile_.Opened(txtFile_->text(), std::move(read));
     DisplayQuestion(navigation_.Opened());
+    AnnounceQuestion(QStringLiteral("Opened ") + txtFile_->text());
     if (const QString notice = IniFileNotice(txtFile_->text()); !notice.isEmpty())
         ShowMessage(this, notice);
 }

@@ -34,7 +34,8 @@ frmDice::frmDice(QWidget *parent)
                      .statusHint = diceSkin::kStatusHint,
                      .width = kWidth,
                      .fullHeight = kHeight,
-                     .defaultButton = 1},
+                     .defaultButton = 1,
+                     .spokenName = QStringLiteral("Dice Roller")},
                     parent)
 {
     CreateInputs();
@@ -65,6 +66,9 @@ void frmDice::CreateInputs()
     cmbPM->setItemData(0, QStringLiteral("Plus"), Qt::AccessibleTextRole);
     cmbPM->setItemData(1, QStringLiteral("Minus"), Qt::AccessibleTextRole);
     cmbPM->setGeometry(170, boxY, 52, 24);
+    // Up and Down change the sign in silence to a screen reader: the window says the new one.
+    connect(cmbPM, &QComboBox::currentIndexChanged, this,
+            [this] { Announce(cmbPM->currentData(Qt::AccessibleTextRole).toString()); });
     txtB = CreateNumberBox(QStringLiteral("txtB"), QStringLiteral("1"), QStringLiteral("Bonus/penalty to roll"),
                            QRect(238, boxY, 66, 24));
 
@@ -98,7 +102,8 @@ void frmDice::CreateResult()
     txtResult->setGeometry(16, 118, kWidth - 32, 96);
     connect(txtResult, &QPlainTextEdit::textChanged, this, &frmDice::txtResult_Change);
     // Hovering the result shows how the dice last rolled fall.
-    resultTip_ = new DistributionToolTip(txtResult->viewport());
+    resultTip_ = new DistributionToolTip(txtResult->viewport(), txtResult);
+    connect(resultTip_, &DistributionToolTip::Summarised, this, &SkinnedWindow::Announce);
     AddCaption(this, QStringLiteral("Label4"), QStringLiteral("&Result :"), txtResult, QRect(16, 98, 120, 18));
 
     setTabOrder(txtN, txtS);
@@ -151,7 +156,7 @@ void frmDice::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult(txtResult);
+        Announce(CopyResult(txtResult));
         break;
     case 1:
         PlayWave(QStringLiteral("chant.wav"));

@@ -599,6 +599,15 @@ bool frmDiceTray::eventFilter(QObject *watched, QEvent *event)
             UndoClear();
             return true;
         }
+        // The chart by keyboard, its summary spoken: Ctrl+F1 on the result or on a roll of the log.
+        if (key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+            (watched == lblTotal || watched == lstLog)) {
+            const auto roll = watched == lblTotal ? last_ : RollOfRow(lstLog->currentRow());
+            auto *w = static_cast<QWidget *>(watched);
+            if (roll)
+                ShowTip(w, w->mapToGlobal(QPoint(w->width() / 4, w->height())), *roll, true);
+            return true;
+        }
     }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
@@ -606,22 +615,27 @@ bool frmDiceTray::eventFilter(QObject *watched, QEvent *event)
             return ShowTip(lblTotal, help->globalPos(), *last_);
         if (watched == lstLog->viewport()) {
             const QListWidgetItem *item = lstLog->itemAt(help->pos());
-            const int row = item ? lstLog->row(item) : -1;
-            if (row >= 0 && row < shown_.size()) {
-                const LoggedRoll &logged = shown_[shown_.size() - 1 - row];
-                const auto parsed = DiceExpression::Parse(logged.roll);
-                if (std::holds_alternative<DiceExpression>(parsed)) {
-                    TrayRoll roll{logged.name, std::get<DiceExpression>(parsed), {}};
-                    bool ok = false;
-                    roll.roll.total = logged.total.toDouble(&ok);
-                    if (!ok)
-                        roll.roll.error = logged.total;
-                    return ShowTip(lstLog->viewport(), help->globalPos(), roll);
-                }
-            }
+            if (const auto roll = RollOfRow(item ? lstLog->row(item) : -1))
+                return ShowTip(lstLog->viewport(), help->globalPos(), *roll);
         }
     }
     return SkinnedWindow::eventFilter(watched, event);
+}
+
+std::optional<TrayRoll> frmDiceTray::RollOfRow(int row) const
+{
+    if (row < 0 || row >= shown_.size())
+        return std::nullopt;
+    const LoggedRoll &logged = shown_[shown_.size() - 1 - row];
+    const auto parsed = DiceExpression::Parse(logged.roll);
+    if (!std::holds_alternative<DiceExpression>(parsed))
+        return std::nullopt;
+    TrayRoll roll{logged.name, std::get<DiceExpression>(parsed), {}};
+    bool ok = false;
+    roll.roll.total = logged.total.toDouble(&ok);
+    if (!ok)
+        roll.roll.error = logged.total;
+    return roll;
 }
 
 void frmDiceTray::DieClick(int sides)
@@ -987,11 +1001,15 @@ void frmDiceTray::SetCaption(int index, const QString &caption)
     Cmnd(index)->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(caption) + textPixels_ / 2);
 }
 
-bool frmDiceTray::ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll &roll)
+bool frmDiceTray::ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll &roll, bool speak)
 {
     const TrayTip tip = TipFor(roll);
     const QImage chart = tip.odds ? DiceChartImage(*tip.odds, over->devicePixelRatioF(), DiceChartFont()) : QImage();
     QToolTip::showText(globalPos, ChartToolTipHtml(tip.title, chart, tip.lines), over);
+    if (speak) {
+        const auto total = roll.roll.error.isEmpty() ? std::optional<double>(roll.roll.total) : std::nullopt;
+        Say(tip.odds ? OddsSummary(roll.expression.Text(), *tip.odds, total) : tip.lines.value(0));
+    }
     return true;
 }
 

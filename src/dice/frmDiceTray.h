@@ -98,7 +98,10 @@ private:
     void ShowNamedNote(const QString &text);
     void Say(const QString &text);
 
-    bool ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll &roll);
+    // speak: a screen reader hears the chart's summary too.
+    bool ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll &roll, bool speak = false);
+    // The roll that row of the log shows, if it can be charted.
+    std::optional<TrayRoll> RollOfRow(int row) const;
     void PlaceSkin();
     void SetCaption(int index, const QString &caption);
 

@@ -32,7 +32,8 @@ frmRange2Dice::frmRange2Dice(QWidget *parent)
                      .statusHint = diceSkin::kStatusHint,
                      .width = kWidth,
                      .fullHeight = kHeight,
-                     .defaultButton = 1},
+                     .defaultButton = 1,
+                     .spokenName = QStringLiteral("Dice Reverse")},
                     parent)
 {
     CreateInputs();
@@ -61,7 +62,8 @@ void frmRange2Dice::CreateInputs()
     txtResult = CreateBox(QStringLiteral("txtResult"), QString(), QRect(84, 122, kWidth - 136, 24));
     txtResult->setFont(skin::ResultFont());
     // Hovering the result shows how the dice last found fall.
-    resultTip_ = new DistributionToolTip(txtResult);
+    resultTip_ = new DistributionToolTip(txtResult, txtResult);
+    connect(resultTip_, &DistributionToolTip::Summarised, this, &SkinnedWindow::Announce);
 
     AddCaption(this, QStringLiteral("Label1"), QStringLiteral("&From : "), txtFrom, QRect(18, 46, 64, 24));
     AddCaption(this, QStringLiteral("Label2"), QStringLiteral("&To : "), txtTo, QRect(18, 78, 64, 24));

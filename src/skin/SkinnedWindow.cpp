@@ -48,8 +48,8 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
 {
     setWindowTitle(config_.caption);
     // The caption shows only in the task list, and four windows share it: a screen reader names
-    // the window by the title row that it shows.
-    setAccessibleName(config_.title);
+    // the window by the title row that it shows, or where two share that too, by what it is.
+    setAccessibleName(config_.spokenName.isEmpty() ? config_.title : config_.spokenName);
     setMouseTracking(true);
     setFixedSize(config_.width, config_.fullHeight);
     // Laid out in pixels, the window's texts keep to pixel-sized fonts of its own, which every
@@ -262,6 +262,7 @@ void SkinnedWindow::ToggleRollUp()
     button->setAccessibleName(open ? kRollDownName : kRollUpName);
     setFixedHeight(height);
     shpFrame_->resize(shpFrame_->width(), height);
+    Announce(open ? QStringLiteral("Rolled up") : QStringLiteral("Rolled down"));
 }
 
 void SkinnedWindow::CloseWindow()
@@ -273,6 +274,11 @@ void SkinnedWindow::CloseWindow()
 void SkinnedWindow::Announce(const QString &text)
 {
     announcement_->Say(text);
+}
+
+void SkinnedWindow::ClearAnnouncement()
+{
+    announcement_->Clear();
 }
 
 void SkinnedWindow::keyPressEvent(QKeyEvent *event)

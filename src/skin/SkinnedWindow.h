@@ -25,6 +25,8 @@ struct SkinnedWindowConfig {
     int fullHeight = 300; // the height at opening, and what a restore returns to
     bool closeEndsProgram = false;
     int defaultButton = -1; // the Cmnd that Enter presses: the window's main action, if it has one
+    // What a screen reader calls the window where two share their title row; else the title.
+    QString spokenName = {};
 };
 
 // The base of every window but the question editor: no system frame, top-most, its own title
@@ -66,6 +68,8 @@ public:
 
     // Tells a screen reader what has just changed (a new result), without a word on screen.
     void Announce(const QString &text);
+    // The result that was told of is gone: nothing to hear of it any more.
+    void ClearAnnouncement();
 
     void ToggleRollUp();
     // "x" and "Close": quit.wav, then hide; the instance and its contents remain.

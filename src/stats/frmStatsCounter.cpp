@@ -151,7 +151,7 @@ void frmStatsCounter::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult(txtTextOut_);
+        Announce(CopyResult(txtTextOut_));
         break;
     case 1: mdlDeclars::RandomSource.SeedFromClock(); break;
     case 2: CloseWindow(); break;

@@ -63,7 +63,10 @@ DropDownList *frmStatsGenerator::AddList(int number, const QString &caption, con
     auto *list = new DropDownList(name, items, this);
     list->setGeometry(14, top + 16, 150, 22);
     AddCaption(this, QStringLiteral("Label%1").arg(number), caption, list, QRect(14, top, 150, 16));
-    connect(list, &QComboBox::currentIndexChanged, this, [this] { ComputeStatRanges(); });
+    // Read aloud, Up and Down in a list say nothing of the new value: the announcement does.
+    const QString spoken = QString(caption).remove(u'&').remove(u':').trimmed();
+    connect(list, &QComboBox::currentIndexChanged, this,
+            [this, list, spoken] { ComputeStatRanges(QStringLiteral("%1: %2.").arg(spoken, list->currentText())); });
     connect(list, &DropDownList::DropDown, this, [this, dropDownHint] { Status()->setText(dropDownHint); });
     list->installEventFilter(this);
     return list;
@@ -115,7 +118,7 @@ void frmStatsGenerator::LoadAfter()
     Status()->setText(QStringLiteral("Welcome, Adventurer."));
 }
 
-void frmStatsGenerator::ComputeStatRanges()
+void frmStatsGenerator::ComputeStatRanges(const QString &changed)
 {
     if (mdlDeclars::SettingSelection)
         return;
@@ -123,7 +126,7 @@ void frmStatsGenerator::ComputeStatRanges()
     ComputeStatLimits(table, cmbSex_->currentIndex(), cmbRace_->currentIndex(), cmbClass_->currentIndex());
     txtTextOut_->setPlainText(
         StatRangesText(table, cmbSex_->currentText(), cmbRace_->currentText(), cmbClass_->currentText()));
-    Announce(txtTextOut_->toPlainText());
+    Announce(changed.isEmpty() ? txtTextOut_->toPlainText() : changed + u' ' + txtTextOut_->toPlainText());
     RandomizeStats(table);
     ShowStatsCounter();
     PlayWave(QStringLiteral("chant.wav"));
@@ -146,7 +149,7 @@ void frmStatsGenerator::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult(txtTextOut_);
+        Announce(CopyResult(txtTextOut_));
         break;
     case 1: Randomize(); break;
     case 2: CloseWindow(); break;

@@ -17,7 +17,8 @@ public:
     explicit frmStatsGenerator(QWidget *parent = nullptr);
 
     void Cmnd_Click(int index) override;
-    void ComputeStatRanges();
+    // changed: what the user just chose in a list ("Race: Elf"), said before the new ranges.
+    void ComputeStatRanges(const QString &changed = {});
 
 protected:
     void LoadBeforeSilence() override;
