@@ -14,11 +14,58 @@ void QuestionnaireWalk::StartAgain()
 {
     Restart();
     scores_ = AlignmentScores();
+    answers_.clear();
 }
 
 bool QuestionnaireWalk::Score(int j)
 {
+    answers_.append(j);
     return ScoreAnswer(scores_, CurrentQuestion().Answer(j).Value);
+}
+
+qsizetype QuestionnaireWalk::Replay(const QList<int> &answers)
+{
+    qsizetype counted = 0;
+    for (const int j : answers) {
+        if (!TakesAnswers())
+            break;
+        Score(j);
+        Next();
+        ++counted;
+    }
+    return counted;
+}
+
+QString AnswersText(const QList<int> &answers)
+{
+    QStringList parts;
+    for (const int j : answers)
+        parts << QString::number(j);
+    return parts.join(u',');
+}
+
+QList<int> AnswersOfText(const QString &text)
+{
+    QList<int> answers;
+    if (text.isEmpty())
+        return answers;
+    for (const QString &part : text.split(u',')) {
+        bool ok = false;
+        const int j = part.toInt(&ok);
+        if (!ok || j < 1 || j > 4)
+            return {};
+        answers << j;
+    }
+    return answers;
+}
+
+QString GoOnQuestion(qsizetype answered, qint32 count)
+{
+    return QStringLiteral("Last time %1 of the %2 questions were answered. Go on from question %3? \"No\" "
+                          "starts the questionnaire again.")
+        .arg(answered)
+        .arg(count)
+        .arg(answered + 1);
 }
 
 void QuestionnaireWalk::Next()

@@ -5,6 +5,7 @@
 #include "alignment/frmEditQuestions.h"
 #include "core/PlayWave.h"
 #include "profile/modIni.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
@@ -16,10 +17,16 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <utility>
 
 namespace tamberlyn {
 
 namespace {
+// The window's keys in the state file: the answers so far, and how many questions they were for.
+const QString kAnswersKey = QStringLiteral("Answers");
+const QString kQuestionsKey = QStringLiteral("Questions");
 constexpr int kWidth = 534;
 constexpr int kHeight = 424;
 constexpr int kColumn = 292; // width of the question column
@@ -180,6 +187,51 @@ void frmAling::LoadAfter()
         ShowMessage(this, notice);
     ShowQuestion(1);
     walk_.Restart();
+    // The last run's answers, when they were given to a questionnaire of this length: a finished
+    // one shows its result again at once; for one left half way the user is asked, once the
+    // meter is on screen.
+    const WindowState saved = Saved();
+    const QList<int> answers = AnswersOfText(saved.Value(kAnswersKey));
+    if (answers.isEmpty() || saved.Number(kQuestionsKey) != walk_.Table().Count)
+        return;
+    if (answers.size() >= walk_.Table().Count)
+        GoOn(answers);
+    else
+        unfinished_ = answers;
+}
+
+void frmAling::showEvent(QShowEvent *event)
+{
+    SkinnedWindow::showEvent(event);
+    if (!unfinished_.isEmpty())
+        QTimer::singleShot(0, this, &frmAling::AskGoOn);
+}
+
+void frmAling::AskGoOn()
+{
+    const QList<int> answers = std::exchange(unfinished_, {});
+    if (!answers.isEmpty() && walk_.Answers().isEmpty() &&
+        AskYesNo(this, GoOnQuestion(answers.size(), walk_.Table().Count)))
+        GoOn(answers);
+    WindowInstances::SaveSoon();
+}
+
+void frmAling::GoOn(const QList<int> &answers)
+{
+    walk_.Replay(answers);
+    DrawAlignment();
+    if (walk_.IsFinished())
+        ShowFinished();
+    else
+        ShowQuestion(walk_.Current());
+}
+
+void frmAling::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    // Until the user has answered the question, the last run's answers stand.
+    state.Set(kAnswersKey, AnswersText(unfinished_.isEmpty() ? walk_.Answers() : unfinished_));
+    state.Set(kQuestionsKey, walk_.Table().Count);
 }
 
 void frmAling::ShowQuestion(qint32 n)
@@ -224,6 +276,7 @@ void frmAling::StartAgain()
     label6_->setText(CaptionToRichText(QStringLiteral("&Result :")));
     ShowQuestion(1);
     Announce(QStringLiteral("Started again. ") + SpokenQuestion(walk_.Table(), 1));
+    WindowInstances::SaveSoon();
 }
 
 void frmAling::lblInput_Click(int index)
@@ -247,6 +300,7 @@ void frmAling::lblInput_Click(int index)
         ShowQuestion(walk_.Current());
     // The player hears the new result, then what is asked now, without going to read it.
     Announce(ResultText() + u' ' + txtQuestion_->accessibleDescription());
+    WindowInstances::SaveSoon();
 }
 
 void frmAling::lblInput_MouseDown(int index)

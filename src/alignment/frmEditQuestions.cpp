@@ -1,6 +1,7 @@
 // frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "alignment/frmEditQuestions.h"
 
+#include "core/mdlDeclars.h"
 #include "profile/modIni.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
@@ -33,7 +34,8 @@ constexpr int kWidth = 600; // at the usual font; a larger one widens the window
 
 // A framed window, but on top as the meter it belongs to is: beneath the tool windows it would
 // open out of reach wherever they leave it no room.
-frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+frmEditQuestions::frmEditQuestions(QWidget *parent)
+    : QWidget(parent, Qt::Window | (mdlDeclars::Settings.StayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()))
 {
     setWindowTitle(QStringLiteral("Question Editor (ini version 1.0a )"));
     setWindowIcon(ProgramIcon());

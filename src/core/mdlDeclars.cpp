@@ -15,6 +15,7 @@ void mdlDeclars::Reset()
     RandomSource = RandomSequence();
     StatTable = tamberlyn::StatTable();
     SettingSelection = false;
+    Settings = UserSettings();
 }
 
 bool mdlDeclars::SeedAtStart()

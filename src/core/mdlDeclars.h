@@ -9,6 +9,16 @@
 
 namespace tamberlyn {
 
+// What the user has chosen, kept in the data folder (shell/ProgramState.h); each takes effect at once.
+struct UserSettings {
+    bool SoundsOn = true;
+    qint32 Volume = 100; // percent, 1 to 100
+    // Off, the windows lie among the others, so that a game played beside them is not covered.
+    bool StayOnTop = true;
+    // Off, every window opens as on the first run, beside the others, and no place is kept.
+    bool RememberPlaces = true;
+};
+
 // Program-wide state, one copy for the whole run. The single instance of each window kind is
 // the windows' share of it and lives in WindowInstances.
 namespace mdlDeclars {
@@ -20,6 +30,7 @@ inline tamberlyn::StatTable StatTable;
 // While true, ComputeStatRanges does nothing: the generator sets it while it changes its lists.
 inline bool SettingSelection = false;
 inline SoundService *Sound = nullptr;
+inline UserSettings Settings;
 
 // Back to the state at program start (tests); the sound service stays installed.
 void Reset();

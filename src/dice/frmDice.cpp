@@ -7,6 +7,7 @@
 #include "dice/DiceTray.h"
 #include "dice/DistributionToolTip.h"
 #include "dice/RollLog.h"
+#include "shell/ProgramState.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"
@@ -22,6 +23,11 @@ namespace tamberlyn {
 namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 372;
+// The window's keys in the state file: the boxes, and the sign as its list's position (0 "+").
+const QString kNumberKey = QStringLiteral("Number");
+const QString kSidesKey = QStringLiteral("Sides");
+const QString kSignKey = QStringLiteral("Minus");
+const QString kBonusKey = QStringLiteral("Bonus");
 
 } // namespace
 
@@ -145,10 +151,27 @@ void frmDice::CreateDecoration()
 void frmDice::LoadSilent()
 {
     cmbPM->setCurrentIndex(0);
+    // The last run's dice, repaired as the boxes repair what is typed; the first roll is of them.
+    const WindowState saved = Saved();
+    if (const auto sign = saved.Number(kSignKey); sign == 0 || sign == 1) {
+        txtN->setText(NormaliseDiceField(saved.Value(kNumberKey), DiceField::Count));
+        txtS->setText(NormaliseDiceField(saved.Value(kSidesKey), DiceField::Count));
+        cmbPM->setCurrentIndex(*sign);
+        txtB->setText(NormaliseDiceField(saved.Value(kBonusKey), DiceField::Bonus));
+    }
     SetNumberOnly(txtN);
     SetNumberOnly(txtS);
     SetNumberOnly(txtB);
     RollDice();
+}
+
+void frmDice::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    state.Set(kNumberKey, txtN->text());
+    state.Set(kSidesKey, txtS->text());
+    state.Set(kSignKey, cmbPM->currentIndex());
+    state.Set(kBonusKey, txtB->text());
 }
 
 void frmDice::Cmnd_Click(int index)

@@ -24,6 +24,9 @@ public:
     void txtB_LostFocus();
     void txtResult_Change();
 
+    // The dice in the boxes, for the next run.
+    void SaveState(WindowState &state) const override;
+
 protected:
     void LoadSilent() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

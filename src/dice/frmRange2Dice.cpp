@@ -5,6 +5,7 @@
 #include "dice/DiceReverse.h"
 #include "dice/DiceSkin.h"
 #include "dice/DistributionToolTip.h"
+#include "shell/ProgramState.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"
@@ -14,10 +15,16 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace tamberlyn {
 
 namespace {
+// The window's keys in the state file.
+const QString kFromKey = QStringLiteral("From");
+const QString kToKey = QStringLiteral("To");
+const QString kAutoKey = QStringLiteral("Auto");
+const QString kShownKey = QStringLiteral("Shown");
 constexpr int kWidth = 360;
 constexpr int kHeight = 252;
 
@@ -100,6 +107,30 @@ void frmRange2Dice::CreateDecoration()
     AddShape(QStringLiteral("Shape8"), QRect(8, kHeight - 32, kWidth - 16, 28));
     AddShape(QStringLiteral("Shape9"), QRect(4, 4, kWidth - 8, 24));
     AddShape(QStringLiteral("Shape10"), QRect(2, 2, kWidth - 4, 28));
+}
+
+void frmRange2Dice::LoadSilent()
+{
+    // The last run's range, when it still reads as one; its dice come back without the chant.
+    const WindowState saved = Saved();
+    const QString from = saved.Value(kFromKey), to = saved.Value(kToKey);
+    if (!IsRangeBoxNumber(from) || !IsRangeBoxNumber(to))
+        return;
+    const QSignalBlocker fromQuiet(txtFrom), toQuiet(txtTo), autoQuiet(chkAuto);
+    txtFrom->setText(from);
+    txtTo->setText(to);
+    chkAuto->setChecked(saved.Flag(kAutoKey));
+    if (saved.Flag(kShownKey) || chkAuto->isChecked())
+        FindDice();
+}
+
+void frmRange2Dice::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    state.Set(kFromKey, txtFrom->text());
+    state.Set(kToKey, txtTo->text());
+    state.SetFlag(kAutoKey, chkAuto->isChecked());
+    state.SetFlag(kShownKey, !txtResult->text().isEmpty());
 }
 
 void frmRange2Dice::Cmnd_Click(int index)

@@ -26,6 +26,13 @@ public:
         PlaySoundW(reinterpret_cast<const wchar_t *>(native.utf16()), nullptr,
                    SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
     }
+
+    // The program's own wave output volume, both channels alike; other programs keep theirs.
+    void SetVolume(double level) override
+    {
+        const DWORD channel = DWORD(qBound(0.0, level, 1.0) * 0xFFFF);
+        waveOutSetVolume(nullptr, channel | (channel << 16));
+    }
 };
 
 } // namespace

@@ -45,6 +45,7 @@ private:
     std::array<QLabel *, 9> cmndValue_{};
     std::array<LabelButton *, 9> cmndPlus_{};
     QLabel *cmndToDistribute_ = nullptr;
+    QLabel *lblPoolMeaning_ = nullptr;
     QPlainTextEdit *txtTextOut_ = nullptr;
     bool shownBefore_ = false;
 };

@@ -3,6 +3,8 @@
 
 #include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
+#include "shell/ProgramState.h"
+#include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"
@@ -18,6 +20,11 @@
 namespace tamberlyn {
 
 namespace {
+// The window's keys in the state file: the lists' positions, and the counter's nine values.
+const QString kSexKey = QStringLiteral("Sex");
+const QString kRaceKey = QStringLiteral("Race");
+const QString kClassKey = QStringLiteral("Class");
+const QString kValuesKey = QStringLiteral("Values");
 
 template <size_t N>
 QStringList Items(const std::array<QString, N> &names)
@@ -99,10 +106,16 @@ void frmStatsGenerator::CreateDecoration()
 
 void frmStatsGenerator::LoadBeforeSilence()
 {
+    // The last run's selection; the first items where there is none or it no longer fits a list.
+    const WindowState saved = Saved();
+    const auto item = [&saved](const QString &key, const DropDownList *list) {
+        const qint32 i = saved.Number(key).value_or(0);
+        return i >= 0 && i < list->count() ? i : 0;
+    };
     mdlDeclars::SettingSelection = true;
-    cmbSex_->setCurrentIndex(0);
-    cmbRace_->setCurrentIndex(0);
-    cmbClass_->setCurrentIndex(0);
+    cmbSex_->setCurrentIndex(item(kSexKey, cmbSex_));
+    cmbRace_->setCurrentIndex(item(kRaceKey, cmbRace_));
+    cmbClass_->setCurrentIndex(item(kClassKey, cmbClass_));
     mdlDeclars::SettingSelection = false;
 }
 
@@ -111,6 +124,23 @@ void frmStatsGenerator::LoadSilent()
     // Creates the counter, hidden, when it does not exist yet; its load turns sound back on
     // before this computation ends, so the computation's chant is heard then.
     ComputeStatRanges();
+    // The values the counter held at the end of the last run, where they fit the limits.
+    if (RestoreStatValues(mdlDeclars::StatTable, Saved().Value(kValuesKey)))
+        ShowStatsCounter();
+}
+
+QString frmStatsGenerator::Character() const
+{
+    return cmbSex_->currentText() + u' ' + cmbRace_->currentText() + u' ' + cmbClass_->currentText();
+}
+
+void frmStatsGenerator::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    state.Set(kSexKey, cmbSex_->currentIndex());
+    state.Set(kRaceKey, cmbRace_->currentIndex());
+    state.Set(kClassKey, cmbClass_->currentIndex());
+    state.Set(kValuesKey, KeptStatValues(mdlDeclars::StatTable));
 }
 
 void frmStatsGenerator::LoadAfter()
@@ -130,6 +160,7 @@ void frmStatsGenerator::ComputeStatRanges(const QString &changed)
     RandomizeStats(table);
     ShowStatsCounter();
     PlayWave(QStringLiteral("chant.wav"));
+    WindowInstances::SaveSoon();
 }
 
 void frmStatsGenerator::Randomize()

@@ -19,6 +19,11 @@ public:
     void Cmnd_Click(int index) override;
     // changed: what the user just chose in a list ("Race: Elf"), said before the new ranges.
     void ComputeStatRanges(const QString &changed = {});
+    // The selection in words, "Male Human Warrior": the character whose stats these are.
+    QString Character() const;
+
+    // The selection and the counter's values, which belong to it, for the next run.
+    void SaveState(WindowState &state) const override;
 
 protected:
     void LoadBeforeSilence() override;

@@ -2,10 +2,13 @@
 
 #include "app/Tools.h"
 #include "app/frmMain.h"
+#include "profile/modIni.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -14,6 +17,8 @@ namespace tamberlyn::test {
 void WindowTest::SetUp()
 {
     WindowInstances::DestroyAll();
+    // Every test starts as a first run: nothing kept from the test before.
+    QFile::remove(MapProfilePath(stateFile::kFileName));
     mdlDeclars::Reset();
     mdlDeclars::Sound = &sound;
     RegisterWindows();
@@ -32,6 +37,17 @@ void WindowTest::TearDown()
     SetQuestionHandler({});
     mdlDeclars::Sound = nullptr;
     QCoreApplication::processEvents();
+}
+
+void WindowTest::Restart()
+{
+    WindowInstances::SaveAll();
+    WindowInstances::DestroyAll();
+    mdlDeclars::Reset();
+    LoadSettings();
+    sound.Clear();
+    messages.clear();
+    questions.clear();
 }
 
 QWidget *WindowTest::StartMainMenu()

@@ -20,6 +20,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The program ends, saving what it keeps as at its end, and starts again with the settings
+    // read anew; no window is open.
+    void Restart();
     // Starts the program as main does: the main menu is created, loaded and shown.
     QWidget *StartMainMenu();
     // Opens a tool as a user does: starts the main menu when it is not open yet, then clicks its
