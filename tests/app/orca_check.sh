@@ -8,7 +8,7 @@ set -u
 # Orca will not start beside another Orca of the same user, so checks on one machine take turns
 # (the lock is held by flock itself, not by what the check leaves running).
 if [ -z "${ORCA_CHECK_LOCKED:-}" ]; then
-  ORCA_CHECK_LOCKED=1 flock -o -w 300 -E 77 "${TMPDIR:-/tmp}/tamberlyn-orca-check.lock" "$0" "$@"
+  ORCA_CHECK_LOCKED=1 flock -o -w 240 -E 77 "${TMPDIR:-/tmp}/tamberlyn-orca-check.lock" "$0" "$@"
   exit $?
 fi
 exe=$(realpath "$1")
