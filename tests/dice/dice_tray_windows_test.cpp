@@ -150,7 +150,7 @@ TEST_F(DiceTrayTest, TypingARollAndEnterRollsItAndShowsEachDie)
     }
     EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("The box is empty: type a roll such as 1d20+5"));
     Type(txtRoll, QStringLiteral("4d6kx3"));
-    EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("4d6kx3: unknown modifier 'x' at 5"));
+    EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("4d6kx3: unknown modifier 'x' at character 5"));
     EXPECT_EQ(lstLog->count(), 4); // the good rolls only
 }
 
@@ -227,7 +227,8 @@ TEST_F(DiceTrayTest, HoveringARollShowsHowItFalls)
     const QString tip = QString(QToolTip::text()).replace(QChar(0x00A0), u' ');
     EXPECT_TRUE(tip.startsWith(QStringLiteral("<b>How 4d6kh3 falls</b><br><img src=\"data:image/png;base64,")))
         << tip.left(80).toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("<br>Mean 12.24, deviation 2.85<br>%1 or more: ").arg(first)))
+    EXPECT_TRUE(
+        tip.contains(QStringLiteral("<br>Range 3 to 18<br>Average 12.24, deviation 2.85<br>%1 or more: ").arg(first)))
         << tip.mid(tip.indexOf(QStringLiteral("<br>M"))).toStdString();
     QToolTip::hideText();
 }
