@@ -3,6 +3,7 @@
 #include "dice/frmDice.h"
 #include "dice/frmDiceTray.h"
 #include "profile/modIni.h"
+#include "skin/Controls.h"
 #include "support/QStringPrinter.h"
 #include "support/WindowTest.h"
 
@@ -67,6 +68,9 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+
+    // What a screen reader was last told, without a word on screen.
+    QString Said() const { return window->findChild<Announcement *>()->accessibleName(); }
 
     std::unique_ptr<frmDiceTray> window;
     QLineEdit *txtRoll = nullptr;
@@ -146,7 +150,7 @@ TEST_F(DiceTrayTest, TypingARollAndEnterRollsItAndShowsEachDie)
     }
     EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("The box is empty: type a roll such as 1d20+5"));
     Type(txtRoll, QStringLiteral("4d6kx3"));
-    EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("4d6kx3: unknown modifier 'x' at 5"));
+    EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("4d6kx3: unknown modifier 'x' at character 5"));
     EXPECT_EQ(lstLog->count(), 4); // the good rolls only
 }
 
@@ -223,7 +227,8 @@ TEST_F(DiceTrayTest, HoveringARollShowsHowItFalls)
     const QString tip = QString(QToolTip::text()).replace(QChar(0x00A0), u' ');
     EXPECT_TRUE(tip.startsWith(QStringLiteral("<b>How 4d6kh3 falls</b><br><img src=\"data:image/png;base64,")))
         << tip.left(80).toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("<br>Mean 12.24, deviation 2.85<br>%1 or more: ").arg(first)))
+    EXPECT_TRUE(
+        tip.contains(QStringLiteral("<br>Range 3 to 18<br>Average 12.24, deviation 2.85<br>%1 or more: ").arg(first)))
         << tip.mid(tip.indexOf(QStringLiteral("<br>M"))).toStdString();
     QToolTip::hideText();
 }
@@ -388,14 +393,17 @@ TEST_F(DiceTrayTest, ANamedRollRollsOnASingleClickAndForgetCanBeUndone)
         Type(txtName, QString::fromLatin1(name));
     }
     ASSERT_EQ(lstNamed->count(), 2);
+    EXPECT_EQ(Said(), QStringLiteral("Kept: Two: 2d1+2"));
     const int before = lstLog->count();
     QTest::mouseClick(lstNamed->viewport(), Qt::LeftButton, {}, lstNamed->visualItemRect(lstNamed->item(1)).center());
     EXPECT_EQ(lblTotal->text(), QStringLiteral("4"));
     EXPECT_EQ(lstLog->count(), before + 1);
 
+    EXPECT_EQ(Said(), QStringLiteral("Two: 2d1+2 = 4 (2d1: 1, 1)"));
     lstNamed->setCurrentRow(0);
     Click(window.get(), QStringLiteral("Cmnd(6)"));
     ASSERT_EQ(lstNamed->count(), 1);
+    EXPECT_EQ(Said(), QStringLiteral("Forgot: One; Undo Forget brings it back"));
     EXPECT_EQ(Control<QLabel>(window.get(), QStringLiteral("Cmnd(6)"))->text(), QStringLiteral("Undo Forget"));
     // No empty section is left behind.
     QFile file(MapProfilePath(kTrayFile));
@@ -405,6 +413,7 @@ TEST_F(DiceTrayTest, ANamedRollRollsOnASingleClickAndForgetCanBeUndone)
     Click(window.get(), QStringLiteral("Cmnd(6)"));
     ASSERT_EQ(lstNamed->count(), 2);
     EXPECT_EQ(lstNamed->item(0)->text(), QStringLiteral("One: 2d1+1"));
+    EXPECT_EQ(Said(), QStringLiteral("Put back: One: 2d1+1"));
     window.reset();
     Open();
     EXPECT_EQ(lstNamed->count(), 2);
@@ -438,22 +447,34 @@ TEST_F(DiceTrayTest, AFileThatCannotBeReadIsNamedAndNeverSavedOver)
     const QString text = QStringLiteral("[Named rolls]\r\nCount=1\r\n[Roll1]\r\nName=A\r\nRoll=1d6\r\n");
     QByteArray utf16("\xff\xfe");
     utf16 += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    {
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        qint64 size;
+    } cases[] = {{"UTF-16", utf16, utf16.size()}, {"larger than 64 MiB", text.toLatin1(), 65 * 1024 * 1024}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(MapProfilePath(kTrayFile));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+            ASSERT_TRUE(file.resize(c.size)); // the rest a hole, as large as it says
+        }
+        messages.clear();
+        window.reset();
+        Open();
+        ASSERT_EQ(messages.size(), 1);
+        const QString note = messages[0];
+        EXPECT_TRUE(note.contains(QDir::toNativeSeparators(MapProfilePath(kTrayFile)))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QString::fromLatin1(c.what))) << note.toStdString();
+        Type(txtName, QStringLiteral("B"));
+        EXPECT_EQ(lstNamed->count(), 0);
+        EXPECT_EQ(messages.size(), 2) << "Keep says why it kept nothing";
         QFile file(MapProfilePath(kTrayFile));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(utf16);
+        EXPECT_EQ(file.size(), c.size);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(c.bytes.size()) == c.bytes);
     }
-    window.reset();
-    Open();
-    ASSERT_EQ(messages.size(), 1);
-    const QString note = messages[0];
-    EXPECT_TRUE(note.contains(QDir::toNativeSeparators(MapProfilePath(kTrayFile)))) << note.toStdString();
-    EXPECT_TRUE(note.contains(QStringLiteral("UTF-16"))) << note.toStdString();
-    Type(txtName, QStringLiteral("B"));
-    EXPECT_EQ(lstNamed->count(), 0);
-    QFile file(MapProfilePath(kTrayFile));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), utf16);
 }
 
 // Two programs open at once, each keeping rolls of its own: the file ends with all of them.
@@ -469,6 +490,8 @@ TEST_F(DiceTrayTest, TwoProgramsKeepingNamedRollsAtOnceKeepBoth)
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
     const NamedRolls now = NamedRolls::Load(kTrayFile);
     EXPECT_EQ(now.Items().size(), 40);
+    // The other's show in this one's list as they come.
+    QTRY_COMPARE(lstNamed->count(), 40);
     for (int i = 1; i <= 20; ++i)
         for (const char *who : {"A", "B"})
             EXPECT_NE(now.Find(QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i)), nullptr) << who << i;
