@@ -86,6 +86,9 @@ void SkinnedWindow::CreateTitleRow()
     // Tab reaches the title, a click does not; from the keyboard it moves the window.
     lblTitle_->setFocusPolicy(Qt::TabFocus);
     lblTitle_->setAccessibleDescription(QStringLiteral("Arrow keys move the window"));
+    // Where the settings are, for whoever rests the pointer on the title row.
+    lblTitle_->setToolTip(QStringLiteral("Drag to move the window. Right-click or Shift+F10: settings (sounds, volume, "
+                                         "staying on top, window places)"));
     lblTitle_->setLineWidth(1);
     lblTitle_->setFont(skin::TitleFont());
     QPalette p = lblTitle_->palette();
@@ -224,8 +227,6 @@ void SkinnedWindow::lblTitle_MouseMove(double X, double Y)
 
 void SkinnedWindow::lblTitle_MouseUp()
 {
-    if (titlePressed_)
-        WindowInstances::SaveSoon();
     titlePressed_ = false;
     lblTitle_->setFrameShape(QFrame::NoFrame);
 }
@@ -388,6 +389,14 @@ void SkinnedWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void SkinnedWindow::moveEvent(QMoveEvent *event)
+{
+    // However it moved (its title, the keys, the window manager), the next run finds it there.
+    if (isVisible())
+        WindowInstances::SaveSoon();
+    QWidget::moveEvent(event);
+}
+
 bool SkinnedWindow::TitleKeyPress(const QKeyEvent *event)
 {
     // Ten pixels a press, one with Shift; the window stays on its screen.
@@ -407,7 +416,6 @@ bool SkinnedWindow::TitleKeyPress(const QKeyEvent *event)
         to.setY(std::clamp(to.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
     }
     move(to);
-    WindowInstances::SaveSoon();
     return true;
 }
 
