@@ -175,18 +175,19 @@ TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
          [](QWidget *tray) {
              SCOPED_TRACE("dice tray: a roll typed, then Enter; a die by Tab and Space");
              EXPECT_EQ(Focus(), QStringLiteral("txtRoll"));
-             // The log lasts: it may hold rolls of earlier cases.
+             // The log lasts: it may hold rolls of earlier cases and suites (under Wine they share
+             // one data folder), up to its limit, so the newest entry is what tells, not the count.
              auto *history = tray->findChild<QListWidget *>(QStringLiteral("lstLog"));
              ASSERT_NE(history, nullptr);
-             const int before = history->count();
+             const auto newest = [history] { return history->count() > 0 ? history->item(0)->text() : QString(); };
              Type(QStringLiteral("3d6"));
              Key(Qt::Key_Return);
              const int total = Text(tray, "lblTotal").toInt();
              EXPECT_TRUE(total >= 3 && total <= 18) << Text(tray, "lblTotal").toStdString();
-             EXPECT_EQ(history->count(), before + 1);
+             EXPECT_TRUE(newest().contains(QStringLiteral("3d6"))) << newest().toStdString();
              ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(%1)").arg(frmDiceTray::kFirstDie)));
              Key(Qt::Key_Space);
-             EXPECT_EQ(history->count(), before + 2);
+             EXPECT_FALSE(newest().contains(QStringLiteral("3d6"))) << newest().toStdString();
          }},
     };
     StartMainMenu();
