@@ -36,7 +36,20 @@ done
   d=${d#./}
   echo "RMDir \"\$INSTDIR\\${d//\//\\}\"" >>"$removals"
 done
+# The licence page: the program's licence, then the fonts' (UTF-8 with its mark and Windows line
+# ends, as the installer's text box reads them).
+licence=$dir/package/licence.txt
+{
+  printf '\xef\xbb\xbf'
+  echo "Tamberlyn Utilities"
+  echo
+  cat "$stage/COPYRIGHT.txt"
+  echo
+  echo "The DejaVu fonts (fonts\\)"
+  echo
+  cat "$stage/fonts/LICENSE.txt"
+} | sed 's/$/\r/' >"$licence"
 makensis -V2 -DOUTFILE="$dir/$name-setup.exe" -DSTAGE_FILES="$files" -DSTAGE_REMOVALS="$removals" \
-  "$dir/tamberlyn.nsi"
+  -DLICENCE="$licence" "$dir/tamberlyn.nsi"
 echo "$dir/$name.zip"
 echo "$dir/$name-setup.exe"
