@@ -2,6 +2,7 @@
 // windows show the same picture:
 //   makeicons FOLDER SIZE...      hicolor PNG files, FOLDER/<n>x<n>/apps/tamberlyn.png
 //   makeicons --ico FILE SIZE...  one Windows icon file holding every size
+//   makeicons --wizard FILE       the picture beside the installer's welcome and finish pages
 #include "skin/Artwork.h"
 
 #include <QBuffer>
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
@@ -71,16 +74,38 @@ bool WriteIco(const QString &path, const QList<QImage> &pictures)
     return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
 }
 
+// 164 x 314 pixels, as the installer's pages leave room for: the icon on the skin's night blue.
+bool WriteWizardPicture(const QString &path, const QIcon &icon)
+{
+    QImage picture(164, 314, QImage::Format_RGB32);
+    QPainter p(&picture);
+    QLinearGradient night(0, 0, 0, picture.height());
+    night.setColorAt(0, QColor(0, 16, 32));
+    night.setColorAt(1, QColor(20, 40, 70));
+    p.fillRect(picture.rect(), night);
+    p.drawPixmap(18, 40, icon.pixmap(QSize(128, 128)));
+    p.end();
+    return picture.save(path, "BMP");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen"); // a build step: never needs a display
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--wizard") {
+        if (!WriteWizardPicture(QString::fromLocal8Bit(argv[2]), tamberlyn::ProgramIcon())) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     const bool ico = argc > 1 && QByteArray(argv[1]) == "--ico";
     const int first = ico ? 3 : 2;
     if (argc <= first) {
-        std::fprintf(stderr, "usage: %s FOLDER SIZE...\n       %s --ico FILE SIZE...\n", argv[0], argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER SIZE...\n       %s --ico FILE SIZE...\n       %s --wizard FILE\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const QString target = QString::fromLocal8Bit(argv[first - 1]);

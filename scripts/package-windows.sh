@@ -13,7 +13,8 @@ name=tamberlyn-$version-windows-x86_64
 stage=$dir/package/$name
 rm -rf "$dir/package"
 cmake --install "$dir" --prefix "$stage" >/dev/null
-x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/modules/*.dll
+# Without their debugging sections (mingw's own runtime DLLs come with them: libstdc++ is 23 MB).
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
 rm -f "$dir/$name.zip"
 (cd "$dir/package" && zip -qr9 "$dir/$name.zip" "$name")
