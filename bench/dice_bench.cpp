@@ -1,6 +1,5 @@
 // The dice search walking every bonus against the search from the divisors of the width; a roll
 // of n dice of six or 999 sides (one draw per die) against writing the roller's five lines.
-#include "core/mdlDeclars.h"
 #include "dice/DiceRoll.h"
 #include "dice/RangeToDice.h"
 

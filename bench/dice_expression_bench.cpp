@@ -1,7 +1,7 @@
 // Each expression's exact odds against a million simulated rolls of it by the same code: the
 // benchmark times working the odds out, and reports beside it the time of the million rolls as a
 // multiple of that ("xExact": how many times faster the exact answer is).
-#include "core/mdlDeclars.h"
+#include "core/RandomSequence.h"
 #include "dice/DiceExpression.h"
 #include "dice/DiceExpressionRoll.h"
 #include "dice/DiceOdds.h"

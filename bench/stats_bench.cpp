@@ -1,5 +1,4 @@
 // The strict redraw of RandomizeStats against one computation of the limits and the text.
-#include "core/mdlDeclars.h"
 #include "stats/StatRules.h"
 
 #include <benchmark/benchmark.h>

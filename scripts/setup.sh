@@ -11,6 +11,9 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   fonts-dejavu-core fonts-dejavu-extra python3
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # The screen reader test (tests/app/orca_check.sh): Orca speaking through speech-dispatcher,
+  # whose audio plugins include libao's, which opens without a sound device.
+  orca speech-dispatcher speech-dispatcher-audio-plugins libao4
   # The Windows build and its tests under Wine (scripts/build-windows.sh, scripts/test-windows.sh),
   # the installer and the portable zip.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 nsis zip unzip

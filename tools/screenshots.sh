@@ -129,6 +129,16 @@ for entry in "${entries[@]}"; do
     xdotool mousemove --sync $((X + $(px "$gx"))) $((Y + $(px "$gy"))) click 1
     xdotool mousemove 2550 1590
   fi
+  if [ "$entry" = "Dice Tray" ]; then # twenty rolls in the log: one with advantage, then the box's
+    eval "$(xdotool getwindowgeometry --shell "$new")"
+    read -r ax ay <<<"$(map_at frmDiceTray Advantage)"
+    xdotool mousemove --sync $((X + $(px "$ax"))) $((Y + $(px "$ay"))) click 1
+    read -r rx ry <<<"$(map_at frmDiceTray "Roll !")"
+    # Once there, the pointer stays: a move with --sync to where it is would wait for good.
+    xdotool mousemove --sync $((X + $(px "$rx"))) $((Y + $(px "$ry")))
+    for _ in $(seq 19); do xdotool click 1; sleep 0.05; done
+    xdotool mousemove 2550 1590
+  fi
   i=1
   for win in $new; do
     file=$name

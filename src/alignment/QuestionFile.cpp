@@ -1,10 +1,11 @@
 #include "alignment/QuestionFile.h"
 
+#include "alignment/QuestionWalk.h"
 #include "core/NumericText.h"
-#include "core/mdlDeclars.h"
+#include "core/ProgramFolder.h"
+#include "profile/IniFile.h"
 #include "profile/modIni.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ qint32 QuestionNumberOf(QStringView section)
     return SectionNumber(section, kSectionPrefix, 3);
 }
 
-bool ReadQuestionFile(const QString &file, QuestionTable &table, QString *error)
+bool ReadQuestionFile(const QString &file, QuestionTable &table, QString *error, std::optional<QByteArray> *source)
 {
     const IniReadSession session;
     if (const QString path = MapProfilePath(file); QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -85,10 +86,35 @@ bool ReadQuestionFile(const QString &file, QuestionTable &table, QString *error)
             slot.Answer(j).Value = ReadIni(section, AnswerValueKey(j), file);
         }
     }
+    if (source != nullptr) {
+        const std::shared_ptr<const IniFile> read = ReadIniFile(file); // the session's copy, read above
+        *source = read ? std::optional<QByteArray>(read->Source()) : std::nullopt;
+    }
     return true;
 }
 
-bool WriteQuestionFile(const QString &file, const QuestionTable &table, QString *error, bool *becameUtf8)
+namespace {
+// The questions that the meter would read from a file's bytes.
+QuestionTable QuestionsIn(const IniFile &ini)
+{
+    QuestionTable table;
+    const auto value = [&](const QString &section, const QString &key) {
+        return CutIniValue(ini.Value(section, key).value_or(QString()));
+    };
+    table.Count = std::min(WholeNumberOf(value(kHead, kItems)), QuestionTable::kSlotCount);
+    for (qint32 n = 1; n <= table.Count; ++n) {
+        const QString section = QuestionSection(n);
+        QuestionRecord &slot = table.Slot(n);
+        slot.Question = value(section, kQuestion);
+        for (int j = 1; j <= 4; ++j)
+            slot.Answer(j) = {value(section, AnswerTextKey(j)), value(section, AnswerValueKey(j))};
+    }
+    return table;
+}
+} // namespace
+
+QuestionFileSave WriteQuestionFile(const QString &file, const QuestionTable &table, const KnownQuestionFile *known,
+                                   bool allowEmptying)
 {
     IniBatch batch(file);
     batch.Write(kHead, kItems, QString::number(table.Count));
@@ -102,12 +128,54 @@ bool WriteQuestionFile(const QString &file, const QuestionTable &table, QString 
             batch.Write(section, AnswerValueKey(j), slot.Answer(j).Value);
         }
     }
-    const bool ok = batch.Commit();
-    if (error != nullptr)
-        *error = batch.ErrorString();
-    if (becameUtf8 != nullptr)
-        *becameUtf8 = batch.BecameUtf8();
-    return ok;
+    QuestionFileSave save;
+    // Looked at under the save's lock, so that no save of another copy of the program comes
+    // between the look and the write.
+    batch.SetGuard([&](const QString &path, const std::optional<QByteArray> &current) {
+        save.path = path;
+        save.found = current;
+        if (known == nullptr)
+            return true;
+        // Whoever opened the file, an empty questionnaire in place of its questions is worth a question.
+        if (!allowEmptying && current && IsEmptyQuestionnaire(table)) {
+            const QuestionTable onDisk = QuestionsIn(IniFile::Parse(*current));
+            if (!IsEmptyQuestionnaire(onDisk)) {
+                save.outcome = QuestionFileSave::Outcome::Emptying;
+                save.questionsInFile = onDisk.Count;
+                return false;
+            }
+            return true;
+        }
+        switch (known->Check(path, current)) {
+        case KnownQuestionFile::Replace::Free: return true;
+        case KnownQuestionFile::Replace::Unknown: save.outcome = QuestionFileSave::Outcome::Unknown; return false;
+        case KnownQuestionFile::Replace::Changed: save.outcome = QuestionFileSave::Outcome::Changed; return false;
+        }
+        return true;
+    });
+    if (batch.Commit()) {
+        save.outcome = QuestionFileSave::Outcome::Saved;
+        save.path = batch.StoredAt();
+        save.toStore = batch.ToStore();
+        save.becameUtf8 = batch.BecameUtf8();
+        save.found = batch.Stored();
+    } else if (!batch.Declined()) {
+        save.outcome = QuestionFileSave::Outcome::Failed;
+        save.error = batch.ErrorString();
+    }
+    return save;
+}
+
+QString SaveReport(const QString &fileName, const QuestionFileSave &save, qint32 count)
+{
+    QString text = SavedText(fileName, save.toStore ? QDir::toNativeSeparators(save.path) : save.path, count);
+    if (save.toStore)
+        text += QStringLiteral(" Windows lets you add no file to that folder, so the file is kept in your own "
+                               "store, where the tools read it from now on.");
+    if (save.becameUtf8)
+        text += QStringLiteral(" It is UTF-8 now: Windows-1252, the encoding it had, cannot hold some of its "
+                               "text. Older Windows programs show its accented letters wrongly.");
+    return text;
 }
 
 namespace {
@@ -150,31 +218,24 @@ bool InstallDefaultQuestionFile(const QString &shipped, const QString &target, Q
     return MakeEditable(path);
 }
 
-namespace {
-// What a file holds now, to tell whether it changed; empty when it cannot be read, as a file
-// beyond the read limit cannot.
-QByteArray FileDigest(const QString &path)
+void KnownQuestionFile::Remember(QString path, std::optional<QByteArray> bytes)
 {
-    QFile f(path);
-    if (f.size() > kLargestProfileFile || !f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-} // namespace
-
-void KnownQuestionFile::Remember(const QString &path)
-{
-    path_ = path;
-    digest_ = FileDigest(path);
+    path_ = std::move(path);
+    bytes_ = std::move(bytes);
 }
 
-KnownQuestionFile::Replace KnownQuestionFile::Check(const QString &path) const
+void KnownQuestionFile::Opened(const QString &fileName, std::optional<QByteArray> bytes)
 {
-    if (!QFileInfo::exists(path))
+    Remember(MapProfilePath(fileName), std::move(bytes));
+}
+
+KnownQuestionFile::Replace KnownQuestionFile::Check(const QString &path, const std::optional<QByteArray> &current) const
+{
+    if (!current)
         return Replace::Free;
-    if (path != path_)
+    if (path != path_ || !bytes_)
         return Replace::Unknown;
-    return FileDigest(path) == digest_ ? Replace::Free : Replace::Changed;
+    return *current == *bytes_ ? Replace::Free : Replace::Changed;
 }
 
 } // namespace tamberlyn

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace tamberlyn {
 
@@ -97,23 +98,13 @@ qint32 QuestionNumberOf(QStringView section);
 // does a missing file. A file that is there but cannot be read (too large, a failing disk, a
 // folder) leaves the table as it was and gives false, with why in *error ("/home/.../q.ini is
 // larger than 64 MiB, ...").
-bool ReadQuestionFile(const QString &file, QuestionTable &table, QString *error = nullptr);
+// *source, when asked for, is given the bytes read (nothing for a missing file).
+bool ReadQuestionFile(const QString &file, QuestionTable &table, QString *error = nullptr,
+                      std::optional<QByteArray> *source = nullptr);
 
-// Writes questions 1 to Count (at most 100) in one replacement of the file; sections beyond
-// Count and any other content stay. False when the file could not be written, with the reason
-// in *error; the old file is then untouched. *becameUtf8 tells when a text that Windows-1252
-// cannot hold made a Windows file UTF-8 (IniBatch::BecameUtf8).
-bool WriteQuestionFile(const QString &file, const QuestionTable &table, QString *error = nullptr,
-                       bool *becameUtf8 = nullptr);
-
-// The first time the meter starts for a user, the questionnaire that ships with the program
-// becomes the user's question file. Does nothing when target already exists; creates its folder.
-// Returns whether target exists afterwards; when it does not, *error says why.
-bool InstallDefaultQuestionFile(const QString &shipped, const QString &target, QString *error = nullptr);
-
-// The file the question editor last opened or saved, as it was then. A save over a file that
-// the editor did not read, or that changed since, may lose questions that nobody saw in the
-// editor: the editor asks first.
+// The file the question editor last opened or saved, as it was then: where it is and the bytes
+// it held. A save over a file that the editor did not read, or that changed since, may lose
+// questions that nobody saw in the editor: the save leaves it and the editor asks first.
 class KnownQuestionFile {
 public:
     enum class Replace {
@@ -122,13 +113,54 @@ public:
         Changed, // the one remembered, changed since
     };
 
-    // Remembers the file at path (as MapProfilePath gives it) with what it holds now.
-    void Remember(const QString &path);
-    Replace Check(const QString &path) const;
+    // Remembers the file at path (as MapProfilePath gives it) holding bytes (nothing: no file).
+    void Remember(QString path, std::optional<QByteArray> bytes);
+    // The same for the file named fileName, as the editor's file box names it.
+    void Opened(const QString &fileName, std::optional<QByteArray> bytes);
+    // What replacing the file at path, which holds current, would do to what the editor knows.
+    Replace Check(const QString &path, const std::optional<QByteArray> &current) const;
 
 private:
     QString path_;
-    QByteArray digest_;
+    std::optional<QByteArray> bytes_;
 };
+
+// What a save of the question file did.
+struct QuestionFileSave {
+    enum class Outcome {
+        Saved,
+        Unknown,  // left as it is: a file the editor did not read (see KnownQuestionFile)
+        Changed,  // left as it is: changed since the editor read or saved it
+        Emptying, // left as it is: an empty questionnaire would replace its questions
+        Failed,   // not saved: error says why, and the old file is untouched
+    };
+    Outcome outcome = Outcome::Failed;
+    QString path;            // where the file is: the one named, or its copy in the user's store
+    bool toStore = false;    // Windows refused the folder, so it went to the user's store, read from now on
+    bool becameUtf8 = false; // a Windows file turned UTF-8 (IniBatch::BecameUtf8)
+    QString error;
+    qint32 questionsInFile = 0; // for Emptying
+    // What the file held when the save looked at it under its lock (Saved: what it holds now);
+    // nothing where there was no file. A save asked again over exactly this replaces it.
+    std::optional<QByteArray> found;
+
+    bool Saved() const { return outcome == Outcome::Saved; }
+};
+
+// Writes questions 1 to Count (at most 100) in one replacement of the file; sections beyond
+// Count and any other content stay. With known, the file is first looked at under the save's
+// lock, and one that known does not hold as it is now (Unknown, Changed), or whose questions an
+// empty questionnaire would replace unless allowEmptying, is left as it is.
+QuestionFileSave WriteQuestionFile(const QString &file, const QuestionTable &table,
+                                   const KnownQuestionFile *known = nullptr, bool allowEmptying = false);
+
+// What the editor says after a save: SavedText, and where it went to the user's store or the
+// file became UTF-8, why that is and what it means.
+QString SaveReport(const QString &fileName, const QuestionFileSave &save, qint32 count);
+
+// The first time the meter starts for a user, the questionnaire that ships with the program
+// becomes the user's question file. Does nothing when target already exists; creates its folder.
+// Returns whether target exists afterwards; when it does not, *error says why.
+bool InstallDefaultQuestionFile(const QString &shipped, const QString &target, QString *error = nullptr);
 
 } // namespace tamberlyn

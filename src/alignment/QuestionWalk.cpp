@@ -14,11 +14,58 @@ void QuestionnaireWalk::StartAgain()
 {
     Restart();
     scores_ = AlignmentScores();
+    answers_.clear();
 }
 
 bool QuestionnaireWalk::Score(int j)
 {
+    answers_.append(j);
     return ScoreAnswer(scores_, CurrentQuestion().Answer(j).Value);
+}
+
+qsizetype QuestionnaireWalk::Replay(const QList<int> &answers)
+{
+    qsizetype counted = 0;
+    for (const int j : answers) {
+        if (!TakesAnswers())
+            break;
+        Score(j);
+        Next();
+        ++counted;
+    }
+    return counted;
+}
+
+QString AnswersText(const QList<int> &answers)
+{
+    QStringList parts;
+    for (const int j : answers)
+        parts << QString::number(j);
+    return parts.join(u',');
+}
+
+QList<int> AnswersOfText(const QString &text)
+{
+    QList<int> answers;
+    if (text.isEmpty())
+        return answers;
+    for (const QString &part : text.split(u',')) {
+        bool ok = false;
+        const int j = part.toInt(&ok);
+        if (!ok || j < 1 || j > 4)
+            return {};
+        answers << j;
+    }
+    return answers;
+}
+
+QString GoOnQuestion(qsizetype answered, qint32 count)
+{
+    return QStringLiteral("Last time %1 of the %2 questions were answered. Go on from question %3? \"No\" "
+                          "starts the questionnaire again.")
+        .arg(answered)
+        .arg(count)
+        .arg(answered + 1);
 }
 
 void QuestionnaireWalk::Next()
@@ -37,6 +84,32 @@ QString QuestionText(const QuestionTable &table, qint32 n)
 QString AnswerHead(int j)
 {
     return QStringLiteral("%1.) ").arg(j);
+}
+
+namespace {
+// A spoken sentence ends in a full stop, so that the reader pauses before what follows.
+QString Sentence(QString text)
+{
+    text = text.simplified();
+    if (!text.isEmpty() && !text.back().isPunct())
+        text += u'.';
+    return text;
+}
+} // namespace
+
+QString SpokenQuestion(const QuestionTable &table, qint32 n)
+{
+    const QuestionRecord &slot = table.Slot(n);
+    QString spoken = QStringLiteral("%1 of %2: ").arg(n).arg(table.Count) + Sentence(slot.Question);
+    for (int j = 1; j <= 4; ++j)
+        if (const QString answer = Sentence(slot.Answer(j).Text); !answer.isEmpty())
+            spoken += u' ' + AnswerHead(j) + answer;
+    return spoken;
+}
+
+QString SpokenFinished(const QuestionTable &table)
+{
+    return Sentence(FinishedText(table)) + u' ' + AnswerHead(kStartAgainAnswer) + Sentence(kStartAgainText);
 }
 
 QString FinishedText(const QuestionTable &table)

@@ -3,6 +3,7 @@
 #include "alignment/Alignment.h"
 #include "alignment/QuestionFile.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -17,10 +18,15 @@ public:
     QuestionTable &Table() { return table_; }
     const QuestionTable &Table() const { return table_; }
 
-    // Back to question 1, not finished; the scores stay as they are.
+    // Back to question 1, not finished; the scores and the answers stay as they are.
     void Restart();
-    // The questionnaire asked anew once it is finished: question 1, the scores at zero.
+    // The questionnaire asked anew once it is finished: question 1, the scores at zero, no answers.
     void StartAgain();
+    // The answers given since the start, in order: what the walk needs to be walked again.
+    const QList<int> &Answers() const { return answers_; }
+    // Walks on with answers as if they were given one after the other, as far as the walk takes
+    // answers; how many of them counted.
+    qsizetype Replay(const QList<int> &answers);
 
     qint32 Current() const { return current_; }
     const QuestionRecord &CurrentQuestion() const { return table_.Slot(current_); }
@@ -40,12 +46,23 @@ private:
     qint32 current_ = 1;
     AlignmentScores scores_;
     bool finished_ = false;
+    QList<int> answers_;
 };
+
+// The answers as a line of the state file, "1,3,2", and back; nothing for a line that holds
+// anything but answers 1 to 4.
+QString AnswersText(const QList<int> &answers);
+QList<int> AnswersOfText(const QString &text);
+// The meter's question when it opens with a questionnaire answered part of the way last time.
+QString GoOnQuestion(qsizetype answered, qint32 count);
 
 // The question box's text for question n: "3 of 20", CR LF, and the question.
 QString QuestionText(const QuestionTable &table, qint32 n);
 // What stands before answer j: "2.) ". The meter marks the digit as the access key.
 QString AnswerHead(int j);
+// Question n as a screen reader speaks it, each answer after it: "3 of 20: You find a purse of gold
+// on an empty road. 1.) Carry it to the temple. 2.) Keep it. ..."; answers without text are left out.
+QString SpokenQuestion(const QuestionTable &table, qint32 n);
 
 // Once the last question is answered, answer kStartAgainAnswer of the meter starts the
 // questionnaire again, and the question box says so in FinishedText: "Finished: 26 of 26
@@ -53,6 +70,8 @@ QString AnswerHead(int j);
 inline constexpr int kStartAgainAnswer = 1;
 inline const QString kStartAgainText = QStringLiteral("Start again");
 QString FinishedText(const QuestionTable &table);
+// The same, spoken with the one answer left: "Finished: 26 of 26 answered. ... 1.) Start again".
+QString SpokenFinished(const QuestionTable &table);
 
 // The question editor's place in its table: the number of the question on screen, kept within
 // 1 to Count, and Count kept within 1 to 100 by its buttons. Each button returns the number of

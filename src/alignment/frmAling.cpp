@@ -1,8 +1,11 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "alignment/frmAling.h"
 
 #include "alignment/AlignmentDisplay.h"
 #include "alignment/frmEditQuestions.h"
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
+#include "profile/modIni.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
@@ -14,10 +17,16 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <utility>
 
 namespace tamberlyn {
 
 namespace {
+// The window's keys in the state file: the answers so far, and how many questions they were for.
+const QString kAnswersKey = QStringLiteral("Answers");
+const QString kQuestionsKey = QStringLiteral("Questions");
 constexpr int kWidth = 534;
 constexpr int kHeight = 424;
 constexpr int kColumn = 292; // width of the question column
@@ -174,29 +183,87 @@ void frmAling::LoadAfter()
         ShowMessage(this, QStringLiteral("The questionnaire cannot be put in place: %1").arg(why));
     else if (!ReadQuestionFile(kQuestionFile, walk_.Table(), &why))
         ShowMessage(this, QStringLiteral("The questionnaire cannot be read: %1").arg(why));
+    else if (const QString notice = IniFileNotice(kQuestionFile); !notice.isEmpty())
+        ShowMessage(this, notice);
     ShowQuestion(1);
     walk_.Restart();
+    // The last run's answers, when they were given to a questionnaire of this length: a finished
+    // one shows its result again at once; for one left half way the user is asked, once the
+    // meter is on screen.
+    const WindowState saved = Saved();
+    const QList<int> answers = AnswersOfText(saved.Value(kAnswersKey));
+    if (answers.isEmpty() || saved.Number(kQuestionsKey) != walk_.Table().Count)
+        return;
+    if (answers.size() >= walk_.Table().Count)
+        GoOn(answers);
+    else
+        unfinished_ = answers;
+}
+
+void frmAling::showEvent(QShowEvent *event)
+{
+    SkinnedWindow::showEvent(event);
+    if (!unfinished_.isEmpty())
+        QTimer::singleShot(0, this, &frmAling::AskGoOn);
+}
+
+void frmAling::AskGoOn()
+{
+    const QList<int> answers = std::exchange(unfinished_, {});
+    if (!answers.isEmpty() && walk_.Answers().isEmpty() &&
+        AskYesNo(this, GoOnQuestion(answers.size(), walk_.Table().Count)))
+        GoOn(answers);
+    WindowInstances::SaveSoon();
+}
+
+void frmAling::GoOn(const QList<int> &answers)
+{
+    walk_.Replay(answers);
+    DrawAlignment();
+    if (walk_.IsFinished())
+        ShowFinished();
+    else
+        ShowQuestion(walk_.Current());
+}
+
+void frmAling::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    // Until the user has answered the question, the last run's answers stand.
+    state.Set(kAnswersKey, AnswersText(unfinished_.isEmpty() ? walk_.Answers() : unfinished_));
+    state.Set(kQuestionsKey, walk_.Table().Count);
 }
 
 void frmAling::ShowQuestion(qint32 n)
 {
     const QuestionRecord &slot = walk_.Table().Slot(n);
     txtQuestion_->setPlainText(QuestionText(walk_.Table(), n));
+    // Read aloud, the box gives its first line only ("3 of 20"): its description is the whole.
+    txtQuestion_->setAccessibleDescription(SpokenQuestion(walk_.Table(), n));
     for (int i = 1; i <= 4; ++i) {
         LabelButton *label = lblInput_.value(i);
         SetAnswerCaption(label, u'&' + AnswerHead(i), slot.Answer(i).Text);
         label->setAccessibleName(AnswerHead(i) + slot.Answer(i).Text);
+        label->setFocusPolicy(Qt::TabFocus);
     }
 }
 
 void frmAling::ShowFinished()
 {
     txtQuestion_->setPlainText(FinishedText(walk_.Table()));
+    txtQuestion_->setAccessibleDescription(SpokenFinished(walk_.Table()));
+    LabelButton *startAgain = lblInput_.value(kStartAgainAnswer);
     for (int i = 1; i <= 4; ++i) {
         LabelButton *label = lblInput_.value(i);
         const QString text = i == kStartAgainAnswer ? kStartAgainText : QString();
         SetAnswerCaption(label, text.isEmpty() ? QString() : u'&' + AnswerHead(i), text);
         label->setAccessibleName(text.isEmpty() ? QString() : AnswerHead(i) + text);
+        if (!text.isEmpty())
+            continue;
+        // A blank answer is nothing to go to; the focus on one goes to "Start again".
+        if (focusWidget() == label)
+            startAgain->setFocus(Qt::TabFocusReason);
+        label->setFocusPolicy(Qt::NoFocus);
     }
 }
 
@@ -208,6 +275,8 @@ void frmAling::StartAgain()
     picOutPut_->Execute({});
     label6_->setText(CaptionToRichText(QStringLiteral("&Result :")));
     ShowQuestion(1);
+    Announce(QStringLiteral("Started again. ") + SpokenQuestion(walk_.Table(), 1));
+    WindowInstances::SaveSoon();
 }
 
 void frmAling::lblInput_Click(int index)
@@ -229,6 +298,9 @@ void frmAling::lblInput_Click(int index)
         ShowFinished();
     else
         ShowQuestion(walk_.Current());
+    // The player hears the new result, then what is asked now, without going to read it.
+    Announce(ResultText() + u' ' + txtQuestion_->accessibleDescription());
+    WindowInstances::SaveSoon();
 }
 
 void frmAling::lblInput_MouseDown(int index)
@@ -261,7 +333,14 @@ void frmAling::DrawAlignment()
     const AlignmentDrawing drawing = tamberlyn::DrawAlignment(walk_.Scores());
     picOutPut_->Execute(drawing.steps);
     label6_->setText(CaptionToRichText(drawing.caption));
-    Announce(QTextDocumentFragment::fromHtml(label6_->text()).toPlainText());
+}
+
+QString frmAling::ResultText() const
+{
+    QString text = QTextDocumentFragment::fromHtml(label6_->text()).toPlainText().trimmed();
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
 }
 
 } // namespace tamberlyn

@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "alignment/QuestionWalk.h"
@@ -38,14 +39,24 @@ public:
     qint32 CurrentQuestion() const { return walk_.Current(); }
     bool IsFinished() const { return walk_.IsFinished(); }
 
+    // The answers so far, for the next run.
+    void SaveState(WindowState &state) const override;
+
 protected:
     void LoadAfter() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateQuestionBox();
     void CreateAnswers();
     void CreateResult();
     void CreateDecoration();
+    // Walks the last run's answers again and shows where they lead.
+    void GoOn(const QList<int> &answers);
+    // Asks whether to go on with the answers of the last run, or start again.
+    void AskGoOn();
+    // "Result : Lawfull Good.", as the label shows it.
+    QString ResultText() const;
 
     // The questionnaire, the current question, the AlignmentScores and the finished flag.
     QuestionnaireWalk walk_;
@@ -56,6 +67,8 @@ private:
     QLabel *label6_ = nullptr;
     AlignmentDisplay *picOutPut_ = nullptr;
     QPushButton *command1_ = nullptr;
+    // The last run's answers to a questionnaire it left half way, until the user says what to do.
+    QList<int> unfinished_;
 };
 
 } // namespace tamberlyn

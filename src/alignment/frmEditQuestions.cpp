@@ -1,5 +1,7 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "alignment/frmEditQuestions.h"
 
+#include "core/mdlDeclars.h"
 #include "profile/modIni.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -33,7 +34,8 @@ constexpr int kWidth = 600; // at the usual font; a larger one widens the window
 
 // A framed window, but on top as the meter it belongs to is: beneath the tool windows it would
 // open out of reach wherever they leave it no room.
-frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+frmEditQuestions::frmEditQuestions(QWidget *parent)
+    : QWidget(parent, Qt::Window | (mdlDeclars::Settings.StayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()))
 {
     setWindowTitle(QStringLiteral("Question Editor (ini version 1.0a )"));
     setWindowIcon(ProgramIcon());
@@ -47,6 +49,7 @@ frmEditQuestions::frmEditQuestions(QWidget *parent) : QWidget(parent, Qt::Window
     CreateNavigation(layout);
     CreateFileRow(layout);
     SetFocusOrder();
+    announcement_ = new Announcement(this);
     resize(std::max(kWidth, sizeHint().width()), sizeHint().height());
 }
 
@@ -93,6 +96,11 @@ void frmEditQuestions::CreateAnswerRows(QVBoxLayout *layout)
         spoken->hide();
         list->setAccessibleName(spoken->text());
         list->installEventFilter(this);
+        // Up and Down change the code in silence otherwise: the new one is said.
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
+            if (!displaying_)
+                announcement_->Say(list->currentText().simplified());
+        });
         rows->addWidget(heading, i - 1, 0);
         rows->addWidget(text, i - 1, 1);
         rows->addWidget(list, i - 1, 2);
@@ -225,36 +233,56 @@ void frmEditQuestions::cmbAling_Validate(int index)
 void frmEditQuestions::cmndFirst_Click()
 {
     DisplayQuestion(navigation_.First());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndPrev_Click()
 {
     DisplayQuestion(navigation_.Previous());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndNext_Click()
 {
     DisplayQuestion(navigation_.Next());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndLast_Click()
 {
     DisplayQuestion(navigation_.Last());
+    AnnounceQuestion(QString());
 }
 
 void frmEditQuestions::cmndAdd_Click()
 {
+    const qint32 count = navigation_.Table().Count;
     DisplayQuestion(navigation_.Add());
+    AnnounceQuestion(navigation_.Table().Count > count ? QStringLiteral("Added") : QStringLiteral("Not added"));
 }
 
 void frmEditQuestions::cmndDel_Click()
 {
+    const qint32 count = navigation_.Table().Count;
     DisplayQuestion(navigation_.Delete());
+    AnnounceQuestion(navigation_.Table().Count < count ? QStringLiteral("Deleted") : QStringLiteral("Not deleted"));
 }
 
 void frmEditQuestions::cmndNew_Click()
 {
     DisplayQuestion(navigation_.Clear());
+    AnnounceQuestion(QStringLiteral("Cleared"));
+}
+
+void frmEditQuestions::AnnounceQuestion(const QString &done)
+{
+    const qint32 n = navigation_.Current();
+    QString text = QStringLiteral("Question %1 of %2").arg(n).arg(navigation_.Table().Count);
+    if (!done.isEmpty())
+        text = done + QStringLiteral(": ") + text;
+    if (const QString question = navigation_.Table().Slot(n).Question.simplified(); !question.isEmpty())
+        text += QStringLiteral(": ") + question;
+    announcement_->Say(text);
 }
 
 void frmEditQuestions::cmndOpen_Click()
@@ -262,71 +290,74 @@ void frmEditQuestions::cmndOpen_Click()
     // A file that cannot be read leaves the questions on screen, and the file is not taken for
     // read: a save over it asks first, and one over a file beyond the limit is refused.
     QString why;
-    if (!ReadQuestionFile(txtFile_->text(), navigation_.Table(), &why)) {
+    std::optional<QByteArray> read;
+    if (!ReadQuestionFile(txtFile_->text(), navigation_.Table(), &why, &read)) {
         ShowMessage(this, QStringLiteral("The file \"%1\" could not be opened: %2").arg(txtFile_->text(), why));
         return;
     }
-    knownFile_.Remember(MapProfilePath(txtFile_->text()));
+    knownFile_.Opened(txtFile_->text(), std::move(read));
     DisplayQuestion(navigation_.Opened());
+    AnnounceQuestion(QStringLiteral("Opened ") + txtFile_->text());
+    if (const QString notice = IniFileNotice(txtFile_->text()); !notice.isEmpty())
+        ShowMessage(this, notice);
 }
 
 void frmEditQuestions::cmndSave_Click()
 {
-    const QString path = MapProfilePath(txtFile_->text());
-    // Whoever opened the file, an empty questionnaire in place of its questions is worth a question.
-    QuestionTable onDisk;
-    if (IsEmptyQuestionnaire(navigation_.Table()))
-        ReadQuestionFile(txtFile_->text(), onDisk);
-    if (!IsEmptyQuestionnaire(onDisk)) {
-        if (!AskYesNo(this, EmptySaveQuestion(txtFile_->text(), onDisk.Count)))
+    // The save itself looks at the file under its lock and leaves it where the user should be
+    // asked first; a Yes saves again over exactly what it found.
+    const QString fileName = txtFile_->text();
+    KnownQuestionFile known = knownFile_;
+    bool allowEmptying = false;
+    for (;;) {
+        const QuestionFileSave save = SaveWithoutFreezing(fileName, known, allowEmptying);
+        using Outcome = QuestionFileSave::Outcome;
+        QString question;
+        switch (save.outcome) {
+        case Outcome::Saved:
+            knownFile_.Remember(save.path, save.found);
+            ShowMessage(this, SaveReport(fileName, save, navigation_.Table().Count));
             return;
-    } else if (const auto replace = knownFile_.Check(path); replace != KnownQuestionFile::Replace::Free) {
-        const QString question =
-            replace == KnownQuestionFile::Replace::Changed
-                ? QStringLiteral(
-                      "The file \"%1\" has changed since it was opened. Replace it with the questions of the editor?")
-                : QStringLiteral("The file \"%1\" already exists. Replace it with the questions of the editor?");
-        if (!AskYesNo(this, question.arg(txtFile_->text())))
+        case Outcome::Failed:
+            ShowMessage(this, QStringLiteral("The file \"%1\" could not be saved: %2").arg(fileName, save.error));
             return;
-    }
-    QString why;
-    bool becameUtf8 = false;
-    if (SaveWithoutFreezing(txtFile_->text(), &why, &becameUtf8)) {
-        // Where Windows refused the file, the save went to the user's store, which reads now give.
-        const QString savedTo = MapProfilePath(txtFile_->text());
-        const bool inStore = savedTo == VirtualStorePath(txtFile_->text());
-        knownFile_.Remember(savedTo);
-        QString saved = SavedText(txtFile_->text(), inStore ? QDir::toNativeSeparators(savedTo) : savedTo,
-                                  navigation_.Table().Count);
-        if (inStore)
-            saved += QStringLiteral(" Windows lets you add no file to that folder, so the file is kept in your own "
-                                    "store, where the tools read it from now on.");
-        if (becameUtf8)
-            saved += QStringLiteral(" It is UTF-8 now: Windows-1252, the encoding it had, cannot hold some of its "
-                                    "text. Older Windows programs show its accented letters wrongly.");
-        ShowMessage(this, saved);
-    } else {
-        ShowMessage(this, QStringLiteral("The file \"%1\" could not be saved: %2").arg(txtFile_->text(), why));
+        case Outcome::Emptying:
+            question = EmptySaveQuestion(fileName, save.questionsInFile);
+            allowEmptying = true;
+            break;
+        case Outcome::Changed:
+            question = QStringLiteral(
+                "The file \"%1\" has changed since it was opened. Replace it with the questions of the editor?");
+            break;
+        case Outcome::Unknown:
+            question = QStringLiteral("The file \"%1\" already exists. Replace it with the questions of the editor?");
+            break;
+        }
+        if (!AskYesNo(this, save.outcome == Outcome::Emptying ? question : question.arg(fileName)))
+            return;
+        known.Remember(save.path, save.found);
     }
 }
 
 // The save runs beside the window, which keeps painting under a busy pointer while it waits
 // for another program's save of the same file; input waits until the save is done.
-bool frmEditQuestions::SaveWithoutFreezing(const QString &file, QString *why, bool *becameUtf8)
+QuestionFileSave frmEditQuestions::SaveWithoutFreezing(const QString &file, const KnownQuestionFile &known,
+                                                       bool allowEmptying)
 {
     const QuestionTable table = navigation_.Table();
-    bool saved = false;
+    QuestionFileSave save;
     saving_ = true;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { saved = WriteQuestionFile(file, table, why, becameUtf8); }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { save = WriteQuestionFile(file, table, &known, allowEmptying); }));
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     QApplication::restoreOverrideCursor();
     saving_ = false;
-    return saved;
+    return save;
 }
 
 void frmEditQuestions::closeEvent(QCloseEvent *event)

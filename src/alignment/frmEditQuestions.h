@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "alignment/QuestionWalk.h"
@@ -13,6 +14,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace tamberlyn {
+
+class Announcement;
 
 // The question editor: a standard framed window that creates and changes question files, one
 // question on screen at a time. It ends when closed; the meter's "Editor" creates a new one.
@@ -53,7 +56,10 @@ private:
     QPushButton *AddPushButton(const QString &name, const QString &caption, void (frmEditQuestions::*handler)(),
                                const QString &spokenName = {});
     QuestionRecord &CurrentSlot() { return navigation_.CurrentSlot(); }
-    bool SaveWithoutFreezing(const QString &file, QString *why, bool *becameUtf8);
+    QuestionFileSave SaveWithoutFreezing(const QString &file, const KnownQuestionFile &known, bool allowEmptying);
+    // Tells a screen reader what a button did and where the editor now stands: "Added: question
+    // 27 of 27", which the number on screen shows without a word.
+    void AnnounceQuestion(const QString &done);
 
     // The table and the current number.
     EditorNavigation navigation_;
@@ -64,6 +70,7 @@ private:
     // The file as this editor last read or wrote it; saving over anything else asks first.
     KnownQuestionFile knownFile_;
 
+    Announcement *announcement_ = nullptr;
     QLabel *label3_ = nullptr;
     QPlainTextEdit *txtQuestion_ = nullptr;
     QMap<int, QLabel *> label1_;

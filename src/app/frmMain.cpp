@@ -1,6 +1,8 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "app/frmMain.h"
 
 #include "app/Tools.h"
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"

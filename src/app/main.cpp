@@ -3,6 +3,7 @@
 #include "app/Tools.h"
 #include "app/frmMain.h"
 #include "core/mdlDeclars.h"
+#include "shell/ProgramState.h"
 #include "shell/QtSoundService.h"
 #include "shell/WindowInstances.h"
 #include "skin/Accessibility.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QSessionManager>
 
 #ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
@@ -61,7 +63,12 @@ int main(int argc, char *argv[])
 
     tamberlyn::QtSoundService sound;
     tamberlyn::mdlDeclars::Sound = &sound;
+    // Sounds, staying on top and the kept places, as the user left them.
+    tamberlyn::LoadSettings();
     tamberlyn::RegisterWindows();
+    // A desktop that ends its session finds the evening saved, as "Exit" saves it.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [](QSessionManager &) { tamberlyn::WindowInstances::SaveAll(); });
     auto *menu = tamberlyn::WindowInstances::Get<tamberlyn::frmMain>();
     // The menu first; its icon and its theme a moment later.
     new tamberlyn::AfterFirstPaint(menu, [&sound] {

@@ -34,6 +34,8 @@ public:
             ini_ = ReadIniFile(file_);
         if (!ini_)
             Report({}, {}, problem.isEmpty() ? QStringLiteral("cannot be read") : problem);
+        else if (const QString notice = IniFileNotice(file_); !notice.isEmpty())
+            Note({}, {}, notice); // a save of it cut short and set aside, or a journal not the program's
     }
     ~FileCheck()
     {

@@ -158,4 +158,23 @@ qint32 SectionNumber(QStringView name, QStringView prefix, int minDigits)
     return n >= 1 && n <= std::numeric_limits<qint32>::max() ? qint32(n) : 0;
 }
 
+std::optional<quint64> SeedOfText(const QString &text)
+{
+    bool ok = false;
+    const quint64 seed = text.toULongLong(&ok);
+    // toULongLong takes "+5", " 5" and "0x5" as well; a seed is digits only.
+    if (!ok || text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    return seed;
+}
+
+QString SignedText(qint32 value)
+{
+    if (value == 0)
+        return QString();
+    // Widened so that the lowest 32-bit value still prints its digits.
+    const qint64 wide = value;
+    return wide > 0 ? QStringLiteral("+") + QString::number(wide) : QString::number(wide);
+}
+
 } // namespace tamberlyn

@@ -44,4 +44,10 @@ qint32 SectionNumber(QStringView name, QStringView prefix, int minDigits);
 // 9 and the minus sign is "-", as in every other number the program writes.
 QString FormatGeneral(double value, const QLocale &locale = QLocale());
 
+// "+5", "-12", and the empty text for 0.
+QString SignedText(qint32 value);
+
+// A seed as typed: a whole number from 0 to 2^64 - 1 in decimal digits; none for anything else.
+std::optional<quint64> SeedOfText(const QString &text);
+
 } // namespace tamberlyn

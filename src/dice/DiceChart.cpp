@@ -270,6 +270,11 @@ DistributionTip SpreadTip(const PlainDice &dice, const QString &shownAs)
     tip.title = QStringLiteral("%1: how the dice fall").arg(shownAs);
     tip.distribution = DiceDistribution::Of(dice);
     tip.lines << QStringLiteral("Mean %1, deviation %2").arg(MeanText(dice.Mean()), DeviationText(dice.Deviation()));
+    tip.summary = QStringLiteral("%1: %2 to %3, average %4")
+                      .arg(shownAs)
+                      .arg(dice.Lowest())
+                      .arg(dice.Highest())
+                      .arg(MeanText(dice.Mean()));
     const qint64 m = dice.n * (dice.s - 1);
     const qint64 middle = dice.Lowest() + m / 2;
     if (!tip.distribution) {
@@ -300,7 +305,19 @@ DistributionTip RollerTip(const PlainDice &dice, qint64 result)
                          .arg(result)
                          .arg(ChanceText(AtLeastChance(*tip.distribution, result)),
                               ChanceText(AtMostChance(*tip.distribution, result)));
+    if (tip.distribution)
+        tip.summary +=
+            QStringLiteral("; %1 or more: %2").arg(result).arg(ChanceText(AtLeastChance(*tip.distribution, result)));
     return tip;
+}
+
+QString OddsSummary(const QString &shownAs, const DiceOdds &odds, std::optional<double> total)
+{
+    QString summary = QStringLiteral("%1: %2 to %3, average %4")
+                          .arg(shownAs, TotalText(odds.Lowest()), TotalText(odds.Highest()), MeanText(odds.Mean()));
+    if (total)
+        summary += QStringLiteral("; %1 or more: %2").arg(TotalText(*total), ChanceText(odds.AtLeast(*total)));
+    return summary;
 }
 
 DistributionTip ReverseTip(const PlainDice &dice)

@@ -87,10 +87,15 @@ struct DistributionTip {
     QString title;
     std::optional<DiceDistribution> distribution;
     QStringList lines;
+    // What a screen reader says in place of the chart: "3D6: 3 to 18, average 10.5; 12 or more:
+    // 37.50%" (the chance of the roller's result or more, where it has one).
+    QString summary;
 };
 // The roller's dice and the total it rolled with them.
 DistributionTip RollerTip(const PlainDice &dice, qint64 result);
 // The reverse's answer, dice of any size it writes (billions of dice, bonuses beyond 32 bits).
 DistributionTip ReverseTip(const PlainDice &dice);
+// The summary of any expression's odds, as above; total: the one rolled, if any.
+QString OddsSummary(const QString &shownAs, const DiceOdds &odds, std::optional<double> total);
 
 } // namespace tamberlyn

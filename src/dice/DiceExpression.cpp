@@ -21,7 +21,7 @@ bool DiceNode::operator==(const DiceNode &other) const
 {
     // Where a node stands in the text is not part of what it means.
     return kind == other.kind && number == other.number && decimal == other.decimal && dice == other.dice &&
-           selection == other.selection && sub == other.sub;
+           selection == other.selection && sub == other.sub && label == other.label;
 }
 
 namespace {
@@ -37,25 +37,12 @@ bool CollectPool(const DiceNode &n, std::vector<const DiceNode *> &dice)
 
 } // namespace
 
-std::vector<const DiceNode *> PooledDice(const DiceNode &group)
+std::vector<const DiceNode *> PoolOf(const DiceNode &member)
 {
     std::vector<const DiceNode *> dice;
-    if (group.kind != DiceNode::Kind::Group || group.sub.size() != 1 || group.selection.keep == KeepRule::All ||
-        !CollectPool(group.sub[0], dice))
+    if (!CollectPool(member, dice))
         dice.clear();
     return dice;
-}
-
-double ApplyFunction(DiceNode::Kind kind, double value)
-{
-    switch (kind) {
-    case DiceNode::Kind::Floor: return std::floor(value);
-    case DiceNode::Kind::Ceil: return std::ceil(value);
-    // Halves go up, -2.5 to -2, as roll20 rounds.
-    case DiceNode::Kind::Round: return std::floor(value + 0.5);
-    case DiceNode::Kind::Abs: return std::abs(value);
-    default: return value;
-    }
 }
 
 QString DiceSyntaxError::Text(const QString &text) const
@@ -147,7 +134,36 @@ private:
             node.sub.push_back(std::move(operand));
             return node;
         }
-        return Primary();
+        DiceNode node = Primary();
+        Label(node);
+        return node;
+    }
+
+    // "[fire]" after a term: one line of text without brackets, blanks around it aside.
+    void Label(DiceNode &node)
+    {
+        SkipSpace();
+        if (Peek() != u'[')
+            return;
+        const qsizetype start = at_;
+        if (!node.label.isEmpty())
+            Fail(QStringLiteral("a second label"), start);
+        const qsizetype end = text_.indexOf(u']', start + 1);
+        if (end < 0)
+            Fail(QStringLiteral("'[' opened here is not closed"), start);
+        const QString label = text_.mid(start + 1, end - start - 1).trimmed();
+        for (qsizetype i = start + 1; i < end; ++i)
+            if (text_[i] == u'[' || text_[i].category() == QChar::Other_Control)
+                Fail(text_[i] == u'[' ? QStringLiteral("a label holds no '['")
+                                      : QStringLiteral("a label is one line of text"),
+                     i);
+        if (label.isEmpty())
+            Fail(QStringLiteral("an empty label"), start);
+        node.label = label;
+        at_ = end + 1;
+        SkipSpace();
+        if (Peek() == u'[')
+            Fail(QStringLiteral("a second label"), at_);
     }
 
     DiceNode Primary()
@@ -260,12 +276,12 @@ private:
         Expect(u'}', start);
         // One member of dice alone: a keep or drop counts its dice.
         qint64 members = static_cast<qint64>(node.sub.size());
-        std::vector<const DiceNode *> pool;
-        if (members == 1 && CollectPool(node.sub[0], pool)) {
-            members = 0;
-            for (const DiceNode *d : pool)
-                members += d->dice.count;
-        }
+        if (members == 1)
+            if (const auto pool = PoolOf(node.sub[0]); !pool.empty()) {
+                members = 0;
+                for (const DiceNode *d : pool)
+                    members += d->dice.count;
+            }
         node.selection = Modifiers(nullptr, members);
         return node;
     }
@@ -540,7 +556,23 @@ int Precedence(DiceNode::Kind kind)
     }
 }
 
+// A labelled part stands as one, in parentheses where it needs them.
+int Precedence(const DiceNode &n)
+{
+    return n.label.isEmpty() ? Precedence(n.kind) : 4;
+}
+
+QString UnlabelledText(const DiceNode &n);
+
 QString NodeText(const DiceNode &n)
+{
+    if (n.label.isEmpty())
+        return UnlabelledText(n);
+    const QString text = UnlabelledText(n);
+    return (Precedence(n.kind) < 4 ? u'(' + text + u')' : text) + u'[' + n.label + u']';
+}
+
+QString UnlabelledText(const DiceNode &n)
 {
     switch (n.kind) {
     case DiceNode::Kind::Number: return QString::number(n.number);
@@ -579,7 +611,7 @@ QString NodeText(const DiceNode &n)
         const DiceNode &o = n.sub[0];
         // "--3" would read as two signs, which it is; parentheses only where precedence needs them.
         const QString inner = NodeText(o);
-        return Precedence(o.kind) < 3 ? QStringLiteral("-(") + inner + u')' : u'-' + inner;
+        return Precedence(o) < 3 ? QStringLiteral("-(") + inner + u')' : u'-' + inner;
     }
     default: {
         const int p = Precedence(n.kind);
@@ -588,12 +620,12 @@ QString NodeText(const DiceNode &n)
                          : n.kind == DiceNode::Kind::Multiply ? u'*'
                                                               : u'/';
         QString left = NodeText(n.sub[0]);
-        if (Precedence(n.sub[0].kind) < p)
+        if (Precedence(n.sub[0]) < p)
             left = u'(' + left + u')';
         QString right = NodeText(n.sub[1]);
         // Operators group from the left, so a right operand of the same rank keeps its parentheses:
         // "1-(2+3)", "8/(2/2)", and "2*(3*4)", which reads back as the same tree.
-        if (Precedence(n.sub[1].kind) <= p)
+        if (Precedence(n.sub[1]) <= p)
             right = u'(' + right + u')';
         return left + op + right;
     }
@@ -625,12 +657,12 @@ std::optional<PlainDice> DiceExpression::Plain() const
 {
     const auto plainDice = [](const DiceNode &n) {
         return n.kind == DiceNode::Kind::Dice && n.dice.faces == DiceTerm::Faces::Numbered && !n.dice.reroll &&
-               n.dice.explosion == Explosion::None && n.dice.selection == Selection{};
+               n.dice.explosion == Explosion::None && n.dice.selection == Selection{} && n.label.isEmpty();
     };
     if (plainDice(root_))
         return PlainDice{root_.dice.count, root_.dice.sides, 0};
     if ((root_.kind == DiceNode::Kind::Add || root_.kind == DiceNode::Kind::Subtract) && plainDice(root_.sub[0]) &&
-        root_.sub[1].kind == DiceNode::Kind::Number) {
+        root_.sub[1].kind == DiceNode::Kind::Number && root_.label.isEmpty() && root_.sub[1].label.isEmpty()) {
         const qint64 bonus = root_.sub[1].number;
         return PlainDice{root_.sub[0].dice.count, root_.sub[0].dice.sides,
                          root_.kind == DiceNode::Kind::Add ? bonus : -bonus};

@@ -18,7 +18,10 @@ namespace tamberlyn {
 //
 // Where the notations in use differ, this one reads as roll20 does: "<3" and ">3" on a compare
 // point take the 3 in ("<=3", ">=3"), "d" alone is drop lowest, a plain "k" keeps the highest, and
-// a group of one member made of dice keeps or drops those dice, not its total.
+// a group of one member made of dice keeps or drops those dice, not its total. A label in square
+// brackets may follow any term or parenthesis ("1d20+5 [Longsword]", "2d6[fire] + 1d6[cold]"): it
+// is kept with the term, written back and shown on the term's line, and changes neither the
+// roll nor its odds.
 
 // A compare point: which faces a modifier acts on.
 struct ComparePoint {
@@ -75,19 +78,16 @@ struct DiceNode {
     DiceTerm dice;             // Dice
     Selection selection;       // Group: over its members' totals
     std::vector<DiceNode> sub; // operands; a group's members
+    QString label;             // "fire" of "2d6[fire]": shown with the node, never counted
     qsizetype position = 0;    // where it starts in the text, from 0
 
     bool operator==(const DiceNode &other) const;
 };
 
-// The dice terms of a group's one member where the group keeps or drops single dice: the member is
-// dice terms joined by +, none with a keep, drop or success point of its own ("{4d6+3d8}kh1" keeps
-// the highest of the seven dice, as roll20 does). Empty where the group keeps or drops members'
-// totals.
-std::vector<const DiceNode *> PooledDice(const DiceNode &group);
-
-// floor, ceil, round (halves up) or abs of a value, as the roll and the odds both take them.
-double ApplyFunction(DiceNode::Kind kind, double value);
+// The dice terms of a group's member, where a keep or drop on a group of that member alone takes
+// its single dice: dice terms joined by +, none with a keep, drop or success point of its own
+// ("{4d6+3d8}kh1" keeps the highest of the seven dice, as roll20 does). Else empty.
+std::vector<const DiceNode *> PoolOf(const DiceNode &member);
 
 // A node written as DiceExpression::Text() writes it.
 QString DiceNodeText(const DiceNode &node);

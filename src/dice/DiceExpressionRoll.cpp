@@ -1,18 +1,27 @@
 #include "dice/DiceExpressionRoll.h"
 
+#include "core/RandomSequence.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "core/mdlDeclars.h"
-
 namespace tamberlyn {
 
 namespace {
 
 struct DivisionByZero {};
+
+// A term's line before it is rolled: how it is written and its label.
+RolledTerm TermOf(const DiceNode &n)
+{
+    RolledTerm term;
+    term.notation = DiceNodeText(n);
+    term.label = n.label;
+    return term;
+}
 
 class Roller {
 public:
@@ -21,8 +30,8 @@ public:
     double Evaluate(const DiceNode &n)
     {
         switch (n.kind) {
-        case DiceNode::Kind::Number: return double(n.number);
-        case DiceNode::Kind::Decimal: return n.decimal;
+        case DiceNode::Kind::Number:
+        case DiceNode::Kind::Decimal: return Number(n);
         case DiceNode::Kind::Dice: return Dice(n);
         case DiceNode::Kind::Group: return Group(n);
         case DiceNode::Kind::Negate: return -Evaluate(n.sub[0]);
@@ -156,10 +165,24 @@ private:
         return total;
     }
 
+    // A labelled number has a line of its own, so that the label is seen: "5[strength]: 5".
+    double Number(const DiceNode &n)
+    {
+        const double value = n.kind == DiceNode::Kind::Number ? double(n.number) : n.decimal;
+        if (n.label.isEmpty())
+            return value;
+        RolledTerm term = TermOf(n);
+        RolledDie die;
+        die.value = value;
+        term.dice.push_back(die);
+        term.total = value;
+        terms_.push_back(std::move(term));
+        return value;
+    }
+
     double Dice(const DiceNode &n)
     {
-        RolledTerm term;
-        term.notation = DiceNodeText(n);
+        RolledTerm term = TermOf(n);
         for (qint64 i = 0; i < n.dice.count; ++i)
             term.dice.push_back(Die(n.dice));
         term.total = Select(n.dice.selection, term.dice);
@@ -189,8 +212,7 @@ private:
                     terms_[t].total += die.value;
             }
         }
-        RolledTerm term;
-        term.notation = DiceNodeText(n);
+        RolledTerm term = TermOf(n);
         RolledDie whole;
         whole.value = total;
         term.dice.push_back(whole);
@@ -204,8 +226,7 @@ private:
         if (!PooledDice(n).empty())
             return Pool(n);
         // The members' own dice come first, then the group's line with their totals.
-        RolledTerm term;
-        term.notation = DiceNodeText(n);
+        RolledTerm term = TermOf(n);
         for (const DiceNode &member : n.sub) {
             RolledDie die;
             die.value = Evaluate(member);
@@ -222,6 +243,25 @@ private:
 };
 
 } // namespace
+
+std::vector<const DiceNode *> PooledDice(const DiceNode &group)
+{
+    if (group.kind != DiceNode::Kind::Group || group.sub.size() != 1 || group.selection.keep == KeepRule::All)
+        return {};
+    return PoolOf(group.sub[0]);
+}
+
+double ApplyFunction(DiceNode::Kind kind, double value)
+{
+    switch (kind) {
+    case DiceNode::Kind::Floor: return std::floor(value);
+    case DiceNode::Kind::Ceil: return std::ceil(value);
+    // Halves go up, -2.5 to -2, as roll20 rounds.
+    case DiceNode::Kind::Round: return std::floor(value + 0.5);
+    case DiceNode::Kind::Abs: return std::abs(value);
+    default: return value;
+    }
+}
 
 QString TotalText(double total)
 {

@@ -31,9 +31,10 @@ struct RolledDie {
     QString Text() const;
 };
 
-// A dice term or a group as rolled.
+// A dice term, a group or a labelled number as rolled.
 struct RolledTerm {
-    QString notation; // the term as written, "4d6kh3"
+    QString notation; // the term as written, "4d6kh3", "2d6[fire]"
+    QString label;    // its label alone, "fire"; empty without one
     std::vector<RolledDie> dice;
     double total = 0;
 
@@ -50,6 +51,13 @@ struct ExpressionRoll {
 // Rolls every die of the expression from the random source, one draw per face, rerolling and
 // exploding as its modifiers say (at most DiceExpression::kMostExplosions extra rolls per die).
 ExpressionRoll RollExpression(const DiceExpression &expression, RandomSequence &random);
+
+// The dice terms whose single dice the group keeps or drops ("{4d6+3d8}kh1"), as the roll and the
+// odds both take them; empty where the group keeps or drops its members' totals.
+std::vector<const DiceNode *> PooledDice(const DiceNode &group);
+
+// floor, ceil, round (halves up) or abs of a value, as the roll and the odds both take them.
+double ApplyFunction(DiceNode::Kind kind, double value);
 
 // A total as the tray and the command line show it: whole numbers plainly, others to two places.
 QString TotalText(double total);

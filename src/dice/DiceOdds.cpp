@@ -1,6 +1,7 @@
 #include "dice/DiceOdds.h"
 
 #include "dice/DiceDistribution.h"
+#include "dice/DiceExpressionRoll.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,15 @@
 #include "skin/SkinFont.h"
 
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QToolTip>
 #include <QWidget>
 
@@ -78,9 +83,11 @@ QString ChartToolTipHtml(const QString &title, const QImage &image, const QStrin
     return html;
 }
 
-DistributionToolTip::DistributionToolTip(QWidget *over) : QObject(over)
+DistributionToolTip::DistributionToolTip(QWidget *over, QWidget *box) : QObject(over), box_(box ? box : over)
 {
     over->installEventFilter(this);
+    if (box_ != over)
+        box_->installEventFilter(this);
     // Several tool windows stand side by side and answer the pointer without a click, hints and
     // all: the chart too shows over a window that is not the active one.
     over->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -97,8 +104,45 @@ void DistributionToolTip::Clear()
     Describe(nullptr);
 }
 
+void DistributionToolTip::ShowByKeyboard()
+{
+    auto *over = static_cast<QWidget *>(parent());
+    Show(over, box_->mapToGlobal(QPoint(box_->width() / 4, box_->height())));
+    Q_EMIT Summarised(tip_ ? tip_().summary : QStringLiteral("No dice to chart"));
+}
+
+void DistributionToolTip::ShowContextMenu(const QPoint &globalPos, const QPoint &pos)
+{
+    QMenu *menu = nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(box_))
+        menu = line->createStandardContextMenu();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box_))
+        menu = plain->createStandardContextMenu(pos);
+    else
+        menu = new QMenu;
+    menu->addSeparator();
+    QAction *odds = menu->addAction(QStringLiteral("Show the odds"));
+    odds->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    odds->setEnabled(bool(tip_));
+    connect(odds, &QAction::triggered, this, &DistributionToolTip::ShowByKeyboard);
+    menu->exec(globalPos);
+    delete menu;
+}
+
 bool DistributionToolTip::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == box_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            ShowByKeyboard();
+            return true;
+        }
+    }
+    if (watched == box_ && event->type() == QEvent::ContextMenu) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        ShowContextMenu(menu->globalPos(), menu->pos());
+        return true;
+    }
     if (event->type() != QEvent::ToolTip || watched != parent())
         return QObject::eventFilter(watched, event);
     Show(static_cast<QWidget *>(watched), static_cast<QHelpEvent *>(event)->globalPos());

@@ -36,15 +36,24 @@ QString ChartToolTipHtml(const QString &title, const QImage &chart, const QStrin
 // multi-line box). It lives as long as `over` and touches no other event. The window says what
 // it showed each time it shows something new; the tip is worked out when the pointer first rests
 // there, and kept, since the pointer comes back to the same result.
+//
+// From the keyboard: Ctrl+F1 in box (the box, or the box whose viewport `over` is), or "Show the
+// odds" in its context menu, shows the same tip under the box, and Summarised says what a
+// screen reader is to hear in place of the chart.
 class DistributionToolTip : public QObject {
     Q_OBJECT
 public:
-    explicit DistributionToolTip(QWidget *over);
+    explicit DistributionToolTip(QWidget *over, QWidget *box = nullptr);
 
     // The box now shows these dice: tip says how they fall.
     void Describe(std::function<DistributionTip()> tip);
     // The box now shows no dice ("Err1", a value alone): no tooltip.
     void Clear();
+    // Shows the tip under the box and emits Summarised, as Ctrl+F1 does.
+    void ShowByKeyboard();
+
+Q_SIGNALS:
+    void Summarised(const QString &summary);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,6 +61,10 @@ protected:
 private:
     void Show(QWidget *widget, const QPoint &globalPos);
 
+    // The box's own context menu, with "Show the odds" at its end.
+    void ShowContextMenu(const QPoint &globalPos, const QPoint &pos);
+
+    QWidget *box_ = nullptr;
     std::function<DistributionTip()> tip_;
     qreal ratio_ = 0; // of the display the html was made for
     QString html_;

@@ -1,9 +1,13 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "dice/frmDice.h"
 
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
 #include "dice/DiceRoll.h"
 #include "dice/DiceSkin.h"
+#include "dice/DiceTray.h"
 #include "dice/DistributionToolTip.h"
+#include "dice/RollLog.h"
+#include "shell/ProgramState.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"
@@ -19,6 +23,11 @@ namespace tamberlyn {
 namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 372;
+// The window's keys in the state file: the boxes, and the sign as its list's position (0 "+").
+const QString kNumberKey = QStringLiteral("Number");
+const QString kSidesKey = QStringLiteral("Sides");
+const QString kSignKey = QStringLiteral("Minus");
+const QString kBonusKey = QStringLiteral("Bonus");
 
 } // namespace
 
@@ -31,7 +40,8 @@ frmDice::frmDice(QWidget *parent)
                      .statusHint = diceSkin::kStatusHint,
                      .width = kWidth,
                      .fullHeight = kHeight,
-                     .defaultButton = 1},
+                     .defaultButton = 1,
+                     .spokenName = QStringLiteral("Dice Roller")},
                     parent)
 {
     CreateInputs();
@@ -62,6 +72,9 @@ void frmDice::CreateInputs()
     cmbPM->setItemData(0, QStringLiteral("Plus"), Qt::AccessibleTextRole);
     cmbPM->setItemData(1, QStringLiteral("Minus"), Qt::AccessibleTextRole);
     cmbPM->setGeometry(170, boxY, 52, 24);
+    // Up and Down change the sign in silence to a screen reader: the window says the new one.
+    connect(cmbPM, &QComboBox::currentIndexChanged, this,
+            [this] { Announce(cmbPM->currentData(Qt::AccessibleTextRole).toString()); });
     txtB = CreateNumberBox(QStringLiteral("txtB"), QStringLiteral("1"), QStringLiteral("Bonus/penalty to roll"),
                            QRect(238, boxY, 66, 24));
 
@@ -95,7 +108,8 @@ void frmDice::CreateResult()
     txtResult->setGeometry(16, 118, kWidth - 32, 96);
     connect(txtResult, &QPlainTextEdit::textChanged, this, &frmDice::txtResult_Change);
     // Hovering the result shows how the dice last rolled fall.
-    resultTip_ = new DistributionToolTip(txtResult->viewport());
+    resultTip_ = new DistributionToolTip(txtResult->viewport(), txtResult);
+    connect(resultTip_, &DistributionToolTip::Summarised, this, &SkinnedWindow::Announce);
     AddCaption(this, QStringLiteral("Label4"), QStringLiteral("&Result :"), txtResult, QRect(16, 98, 120, 18));
 
     setTabOrder(txtN, txtS);
@@ -137,10 +151,27 @@ void frmDice::CreateDecoration()
 void frmDice::LoadSilent()
 {
     cmbPM->setCurrentIndex(0);
+    // The last run's dice, repaired as the boxes repair what is typed; the first roll is of them.
+    const WindowState saved = Saved();
+    if (const auto sign = saved.Number(kSignKey); sign == 0 || sign == 1) {
+        txtN->setText(NormaliseDiceField(saved.Value(kNumberKey), DiceField::Count));
+        txtS->setText(NormaliseDiceField(saved.Value(kSidesKey), DiceField::Count));
+        cmbPM->setCurrentIndex(*sign);
+        txtB->setText(NormaliseDiceField(saved.Value(kBonusKey), DiceField::Bonus));
+    }
     SetNumberOnly(txtN);
     SetNumberOnly(txtS);
     SetNumberOnly(txtB);
     RollDice();
+}
+
+void frmDice::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    state.Set(kNumberKey, txtN->text());
+    state.Set(kSidesKey, txtS->text());
+    state.Set(kSignKey, cmbPM->currentIndex());
+    state.Set(kBonusKey, txtB->text());
 }
 
 void frmDice::Cmnd_Click(int index)
@@ -148,11 +179,11 @@ void frmDice::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult(txtResult);
+        Announce(CopyResult(txtResult));
         break;
     case 1:
         PlayWave(QStringLiteral("chant.wav"));
-        RollDice();
+        RollDice(true);
         break;
     case 2: CloseWindow(); break;
     default: SkinnedWindow::Cmnd_Click(index); break;
@@ -192,7 +223,7 @@ bool frmDice::eventFilter(QObject *watched, QEvent *event)
     return SkinnedWindow::eventFilter(watched, event);
 }
 
-void frmDice::RollDice()
+void frmDice::RollDice(bool logged)
 {
     txtN_LostFocus();
     txtS_LostFocus();
@@ -203,6 +234,9 @@ void frmDice::RollDice()
     txtResult->setPlainText(DiceRollText(roll, draw));
     resultTip_->Describe([roll, result = draw + roll.b] { return RollerTip(roll, result); });
     Announce(txtResult->toPlainText());
+    // The rolls asked for go to the roll log, beside the tray's; the one of the opening does not.
+    if (logged)
+        RollLog(RollLog::DefaultPath()).Append(RollerForLog(roll, draw + roll.b));
 }
 
 } // namespace tamberlyn

@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "skin/SkinnedWindow.h"
@@ -23,6 +24,9 @@ public:
     void txtB_LostFocus();
     void txtResult_Change();
 
+    // The dice in the boxes, for the next run.
+    void SaveState(WindowState &state) const override;
+
 protected:
     void LoadSilent() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -34,7 +38,7 @@ private:
     void CreateDecoration();
     QLineEdit *CreateNumberBox(const QString &name, const QString &text, const QString &hint, const QRect &geometry);
 
-    void RollDice();
+    void RollDice(bool logged = false);
 
     QLineEdit *txtN = nullptr;
     QLineEdit *txtS = nullptr;

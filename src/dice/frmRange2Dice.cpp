@@ -1,9 +1,11 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "dice/frmRange2Dice.h"
 
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
 #include "dice/DiceReverse.h"
 #include "dice/DiceSkin.h"
 #include "dice/DistributionToolTip.h"
+#include "shell/ProgramState.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"
@@ -13,10 +15,16 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace tamberlyn {
 
 namespace {
+// The window's keys in the state file.
+const QString kFromKey = QStringLiteral("From");
+const QString kToKey = QStringLiteral("To");
+const QString kAutoKey = QStringLiteral("Auto");
+const QString kShownKey = QStringLiteral("Shown");
 constexpr int kWidth = 360;
 constexpr int kHeight = 252;
 
@@ -31,7 +39,8 @@ frmRange2Dice::frmRange2Dice(QWidget *parent)
                      .statusHint = diceSkin::kStatusHint,
                      .width = kWidth,
                      .fullHeight = kHeight,
-                     .defaultButton = 1},
+                     .defaultButton = 1,
+                     .spokenName = QStringLiteral("Dice Reverse")},
                     parent)
 {
     CreateInputs();
@@ -60,7 +69,8 @@ void frmRange2Dice::CreateInputs()
     txtResult = CreateBox(QStringLiteral("txtResult"), QString(), QRect(84, 122, kWidth - 136, 24));
     txtResult->setFont(skin::ResultFont());
     // Hovering the result shows how the dice last found fall.
-    resultTip_ = new DistributionToolTip(txtResult);
+    resultTip_ = new DistributionToolTip(txtResult, txtResult);
+    connect(resultTip_, &DistributionToolTip::Summarised, this, &SkinnedWindow::Announce);
 
     AddCaption(this, QStringLiteral("Label1"), QStringLiteral("&From : "), txtFrom, QRect(18, 46, 64, 24));
     AddCaption(this, QStringLiteral("Label2"), QStringLiteral("&To : "), txtTo, QRect(18, 78, 64, 24));
@@ -97,6 +107,30 @@ void frmRange2Dice::CreateDecoration()
     AddShape(QStringLiteral("Shape8"), QRect(8, kHeight - 32, kWidth - 16, 28));
     AddShape(QStringLiteral("Shape9"), QRect(4, 4, kWidth - 8, 24));
     AddShape(QStringLiteral("Shape10"), QRect(2, 2, kWidth - 4, 28));
+}
+
+void frmRange2Dice::LoadSilent()
+{
+    // The last run's range, when it still reads as one; its dice come back without the chant.
+    const WindowState saved = Saved();
+    const QString from = saved.Value(kFromKey), to = saved.Value(kToKey);
+    if (!IsRangeBoxNumber(from) || !IsRangeBoxNumber(to))
+        return;
+    const QSignalBlocker fromQuiet(txtFrom), toQuiet(txtTo), autoQuiet(chkAuto);
+    txtFrom->setText(from);
+    txtTo->setText(to);
+    chkAuto->setChecked(saved.Flag(kAutoKey));
+    if (saved.Flag(kShownKey) || chkAuto->isChecked())
+        FindDice();
+}
+
+void frmRange2Dice::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    state.Set(kFromKey, txtFrom->text());
+    state.Set(kToKey, txtTo->text());
+    state.SetFlag(kAutoKey, chkAuto->isChecked());
+    state.SetFlag(kShownKey, !txtResult->text().isEmpty());
 }
 
 void frmRange2Dice::Cmnd_Click(int index)

@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "skin/SkinnedWindow.h"
@@ -23,7 +24,11 @@ public:
     void txtFrom_Validate(bool &Cancel);
     void txtTo_Validate(bool &Cancel);
 
+    // The range, "Auto" and whether the dice were shown, for the next run.
+    void SaveState(WindowState &state) const override;
+
 protected:
+    void LoadSilent() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

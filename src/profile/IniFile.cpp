@@ -42,13 +42,28 @@ int Windows1252Byte(QChar c)
     return at == std::end(kWindows1252High) ? -1 : 0x80 + int(at - std::begin(kWindows1252High));
 }
 
+// Latin-1 outside 0x80 to 0x9F is Windows-1252 byte for byte: the common case, checked and
+// converted at the speed of a copy.
+bool IsPlainLatin1(char16_t u)
+{
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+}
+
 bool FitsWindows1252(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return Windows1252Byte(c) >= 0; });
+    if (QtPrivate::isAscii(text))
+        return true;
+    for (const QChar c : text)
+        if (!IsPlainLatin1(c.unicode()) && Windows1252Byte(c) < 0)
+            return false;
+    return true;
 }
 
 QByteArray ToWindows1252(QStringView text)
 {
+    if (QtPrivate::isAscii(text) ||
+        std::all_of(text.begin(), text.end(), [](QChar c) { return IsPlainLatin1(c.unicode()); }))
+        return text.toLatin1();
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *out = bytes.data();
     for (const QChar c : text)
@@ -87,6 +102,16 @@ bool ReadsAsUtf8(QByteArrayView bytes)
 bool IsBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f';
+}
+
+// Where the line that holds from ends: its first CR or LF, or size. Long values make this the
+// hot loop of a save, so it goes by memchr.
+qsizetype LineEndAt(const char *data, qsizetype from, qsizetype size)
+{
+    const auto *lf = static_cast<const char *>(std::memchr(data + from, '\n', std::size_t(size - from)));
+    const qsizetype limit = lf ? lf - data : size;
+    const auto *cr = static_cast<const char *>(std::memchr(data + from, '\r', std::size_t(limit - from)));
+    return cr ? cr - data : limit;
 }
 
 bool IsBlankByte(char c)
@@ -487,9 +512,7 @@ std::pair<qsizetype, qsizetype> IniFile::ValueRange(const Key &key) const
     const qsizetype size = std::min(source_.size(), kIndexedBytes);
     const qsizetype nameEnd = qsizetype(key.nameAt) + (key.nameSize & ~kNonAscii);
     qsizetype at = static_cast<const char *>(std::memchr(data + nameEnd, '=', std::size_t(size - nameEnd))) - data + 1;
-    qsizetype end = at;
-    while (end < size && data[end] != '\r' && data[end] != '\n')
-        ++end;
+    qsizetype end = LineEndAt(data, at, size);
     while (at < end && IsBlankByte(data[at]))
         ++at;
     while (end > at && IsBlankByte(data[end - 1]))
@@ -673,8 +696,7 @@ void IniFile::Set(const QString &section, const QString &key, const QString &val
                 qsizetype start = rec.nameAt, end = ValueRange(rec).second;
                 while (start > 0 && IsBlankByte(source_[start - 1]))
                     --start;
-                while (end < source_.size() && source_[end] != '\r' && source_[end] != '\n')
-                    ++end;
+                end = LineEndAt(source_.constData(), end, source_.size());
                 r->second.lineStart = quint32(start);
                 r->second.lineEnd = quint32(end);
                 r->second.prefix =

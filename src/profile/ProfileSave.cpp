@@ -1,17 +1,19 @@
+// The safe save on POSIX systems. Open and Commit are lists of stages, each a function of State
+// below: follow the links, check the place, take the locks, read, finish a journal; then replace
+// the file by a copy, or rewrite it in place under a journal.
 #include "profile/ProfileSave.h"
 
+#include "profile/Journal.h"
+#include "profile/PosixSaveSystem.h"
 #include "profile/modIni.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
-#include <QtEndian>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,23 +22,8 @@
 #include <unistd.h>
 
 #include <utility>
-#endif
 
 namespace tamberlyn {
-
-namespace {
-
-// How long a save waits for another one of the same file before it gives up.
-constexpr int kLockWaitMs = 10000;
-
-QString Native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
-
-#ifdef Q_OS_UNIX
 
 ssize_t SaveSystem::Write(int fd, const char *data, size_t size, off_t offset)
 {
@@ -85,6 +72,11 @@ int SaveSystem::Rename(const char *from, const char *to)
     return ::rename(from, to);
 }
 
+int SaveSystem::Lock(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
 SaveSystem &RealSaveSystem()
 {
     static SaveSystem system;
@@ -93,8 +85,22 @@ SaveSystem &RealSaveSystem()
 
 namespace {
 
+// How long a save waits for another one of the same file before it gives up.
+constexpr int kLockWaitMs = 10000;
 // The longest chain of symbolic links followed, as the system's own limit.
 constexpr int kLinkHops = 40;
+// A lock interrupted by signals this many times in a row is given up, with that reason.
+constexpr int kInterruptions = 1000;
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString NativeName(const QByteArray &path)
+{
+    return Native(QFile::decodeName(path));
+}
 
 QString Reason(int error)
 {
@@ -113,8 +119,12 @@ class Fd {
 public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd() { Reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&other) noexcept : fd_(other.Release()) {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        Reset(other.Release());
+        return *this;
+    }
     void Reset(int fd = -1)
     {
         if (fd_ >= 0)
@@ -173,93 +183,252 @@ QString WhatItIs(mode_t mode)
 QString InTheWay(const QByteArray &side, mode_t mode, const QString &target, const char *role)
 {
     return QStringLiteral("%1 is in the way of saving %2: it is %3, not %4 of this program. Remove it and save again.")
-        .arg(Native(QFile::decodeName(side)), target, WhatItIs(mode), QLatin1String(role));
+        .arg(NativeName(side), target, WhatItIs(mode), QLatin1String(role));
 }
 
-// Rewrites in place are journalled in the user's data folder, where this program may always
-// write, under the file's device and inode: the new bytes, synced before the file is touched, so
-// that a rewrite cut short is finished at the next read or save. Layout: the magic, the file's
-// path, device and inode, the new bytes, each length first, then a SHA-256 of all that: a journal
-// cut short itself fails the sum, and the file was not touched yet.
-constexpr char kJournalMagic[8] = {'T', 'B', 'J', 'O', 'U', 'R', '0', '1'};
+bool WriteAll(SaveSystem &system, int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = system.Write(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
 
-QString JournalFolder()
+// The new bytes in place of the old, cut to their size and on the disk.
+bool StoreInPlace(SaveSystem &system, int fd, const QByteArray &bytes)
+{
+    return WriteAll(system, fd, bytes) && Retrying([&] { return system.Truncate(fd, off_t(bytes.size())); }) == 0 &&
+           Retrying([&] { return system.DataSync(fd); }) == 0;
+}
+
+// All that fd holds, read from its start; nothing when a read fails (errno says why).
+std::optional<QByteArray> ReadWhole(int fd, qint64 size)
+{
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+enum class Locked { Yes, Busy, NoLocks };
+
+// Takes the lock on fd, waiting for another save's until the deadline. A file system that
+// cannot lock (ENOLCK, or an error of its own) says so in *error; an interrupted call is tried
+// again at once, and only a storm of them is given up.
+Locked Lock(SaveSystem &system, int fd, const QDeadlineTimer &deadline, int *error)
+{
+    for (int interrupted = 0;;) {
+        if (system.Lock(fd) == 0)
+            return Locked::Yes;
+        if (errno == EINTR && ++interrupted < kInterruptions)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            *error = errno;
+            return Locked::NoLocks;
+        }
+        interrupted = 0;
+        if (deadline.hasExpired())
+            return Locked::Busy;
+        QThread::msleep(5);
+    }
+}
+
+// ---- The journal folder --------------------------------------------------------------------
+
+// Rewrites in place are journalled in the user's data folder, in a folder of the user's alone.
+QString JournalFolderPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/journal");
 }
 
-QByteArray JournalPath(quint64 device, quint64 inode)
+QByteArray JournalName(quint64 device, quint64 inode)
 {
-    return QFile::encodeName(JournalFolder() + QStringLiteral("/%1-%2.journal").arg(device).arg(inode));
+    return QByteArray::number(device) + '-' + QByteArray::number(inode) + ".journal";
 }
 
-void AppendNumber(QByteArray &out, quint64 n)
+QByteArray KeptPrefix(quint64 device, quint64 inode)
 {
-    char b[8];
-    qToLittleEndian(n, b);
-    out.append(b, 8);
+    return QByteArray::number(device) + '-' + QByteArray::number(inode) + ".kept";
 }
 
-QByteArray Journal(const QByteArray &target, const struct stat &st, const QByteArray &bytes)
+// The journal folder, opened without following a link, when it is this user's alone: a folder
+// of theirs that nobody else may write into (one that others may read is closed to them). With
+// make, it is made 0700 where it is missing. Otherwise nothing, and *problem says why, unless the
+// folder is merely missing.
+Fd OpenJournalFolder(bool make, QString *problem)
 {
-    QByteArray out(kJournalMagic, 8);
-    AppendNumber(out, quint64(target.size()));
-    out += target;
-    AppendNumber(out, quint64(st.st_dev));
-    AppendNumber(out, quint64(st.st_ino));
-    AppendNumber(out, quint64(bytes.size()));
-    out += bytes;
-    out += QCryptographicHash::hash(out, QCryptographicHash::Sha256);
-    return out;
+    const QString path = JournalFolderPath();
+    const QByteArray native = QFile::encodeName(path);
+    if (make) {
+        if (const QString why = MakeFolders(QFileInfo(path).absolutePath()); !why.isEmpty()) {
+            *problem = QStringLiteral("the journal folder %1 cannot be made: %2").arg(Native(path), why);
+            return Fd();
+        }
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+            *problem = QStringLiteral("the journal folder %1 cannot be made: %2").arg(Native(path), Reason(errno));
+            return Fd();
+        }
+    }
+    Fd folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!folder || ::fstat(folder.get(), &st) != 0) {
+        if (errno == ELOOP || errno == ENOTDIR)
+            *problem = QStringLiteral("the journal folder %1 is a link or no folder").arg(Native(path));
+        else if (errno != ENOENT || make)
+            *problem = QStringLiteral("the journal folder %1 cannot be opened: %2").arg(Native(path), Reason(errno));
+        return Fd();
+    }
+    if (st.st_uid != ::geteuid()) {
+        *problem = QStringLiteral("the journal folder %1 belongs to another user").arg(Native(path));
+        return Fd();
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        *problem = QStringLiteral("other users may write into the journal folder %1").arg(Native(path));
+        return Fd();
+    }
+    if ((st.st_mode & 077) != 0)
+        ::fchmod(folder.get(), 0700);
+    return folder;
 }
 
-// The new bytes of a whole journal of this file; nothing for one cut short or of another file.
-std::optional<QByteArray> JournalledBytes(const QByteArray &journal, const QByteArray &target, const struct stat &st)
+// What stands at a journal's name: nothing, this user's journal (a regular file of theirs with
+// no other name), or something else, which is never opened: a pipe would block the open.
+enum class Entry { None, Journal, Other };
+
+Entry EntryAt(int folder, const QByteArray &name, QString *what)
 {
-    constexpr qsizetype kSum = 32;
-    if (journal.size() < 8 + 8 * 4 + kSum || !journal.startsWith(QByteArray(kJournalMagic, 8)))
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Entry::None;
+    if (!S_ISREG(st.st_mode))
+        *what = WhatItIs(st.st_mode);
+    else if (st.st_uid != ::geteuid())
+        *what = QStringLiteral("a file of another user");
+    else if (st.st_nlink != 1)
+        *what = QStringLiteral("a file with another name too");
+    else
+        return Entry::Journal;
+    return Entry::Other;
+}
+
+// The journal at name, read whole, when it is still this user's journal once open.
+std::optional<QByteArray> ReadJournal(int folder, const QByteArray &name)
+{
+    Fd journal(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!journal || ::fstat(journal.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_nlink != 1 || st.st_size > 2 * kLargestProfileFile + 65536)
         return std::nullopt;
-    const QByteArray body = journal.left(journal.size() - kSum);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != journal.right(kSum))
-        return std::nullopt;
-    qsizetype at = 8;
-    const auto number = [&]() -> std::optional<quint64> {
-        if (at + 8 > body.size())
-            return std::nullopt;
-        const quint64 n = qFromLittleEndian<quint64>(body.constData() + at);
-        at += 8;
-        return n;
-    };
-    const auto pathSize = number();
-    if (!pathSize || *pathSize > quint64(body.size() - at) || body.mid(at, qsizetype(*pathSize)) != target)
-        return std::nullopt;
-    at += qsizetype(*pathSize);
-    const auto device = number(), inode = number(), size = number();
-    if (!device || !inode || !size || *device != quint64(st.st_dev) || *inode != quint64(st.st_ino) ||
-        *size != quint64(body.size() - at))
-        return std::nullopt;
-    return body.mid(at);
+    return ReadWhole(journal.get(), st.st_size);
+}
+
+// Moves the journal at name aside, under a name that no later rewrite takes: kept, not applied.
+QByteArray SetJournalAside(int folder, const QByteArray &name, quint64 device, quint64 inode)
+{
+    const QByteArray prefix = KeptPrefix(device, inode);
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray kept = n == 1 ? prefix : prefix + QByteArray::number(n);
+        if (::linkat(folder, name.constData(), folder, kept.constData(), 0) == 0) {
+            ::unlinkat(folder, name.constData(), 0);
+            ::fsync(folder);
+            return kept;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return name;
+}
+
+// Removes a journal whose rewrite is done. Where its name cannot be removed (an I/O error), it
+// is emptied first: an empty journal is never applied, so it cannot put these bytes over a
+// later version of the file.
+bool RemoveJournal(int folder, const QByteArray &name, int journal = -1)
+{
+    if (journal >= 0)
+        Retrying([&] { return ::ftruncate(journal, 0); });
+    if (::unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT)
+        return true;
+    const int e = errno;
+    if (journal < 0) {
+        Fd opened(::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (opened && Retrying([&] { return ::ftruncate(opened.get(), 0); }) == 0 && ::fdatasync(opened.get()) == 0)
+            return true;
+    } else if (::fdatasync(journal) == 0) {
+        return true;
+    }
+    errno = e;
+    return false;
 }
 
 } // namespace
 
-bool InterruptedRewrite(quint64 device, quint64 inode)
+QString MakeFolders(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    struct stat st {};
+    if (::stat(QFile::encodeName(clean).constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? QString() : QStringLiteral("%1 is a file, not a folder").arg(Native(clean));
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean)
+        if (const QString why = MakeFolders(parent); !why.isEmpty())
+            return why;
+    if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
+        return Reason(errno);
+    return {};
+}
+
+bool JournalWaiting(quint64 device, quint64 inode)
 {
     struct stat st {};
-    return ::stat(JournalPath(device, inode).constData(), &st) == 0;
+    return ::lstat(QFile::encodeName(JournalFolderPath() + u'/' + QFile::decodeName(JournalName(device, inode)))
+                       .constData(),
+                   &st) == 0;
+}
+
+QString JournalNotice(quint64 device, quint64 inode)
+{
+    const QString path = JournalFolderPath();
+    const QByteArray name = JournalName(device, inode);
+    QString problem, what;
+    const Fd folder = OpenJournalFolder(false, &problem);
+    if (!folder)
+        return problem.isEmpty() || !JournalWaiting(device, inode)
+                   ? QString()
+                   : QStringLiteral("The journal %1 of a save cut short was not used: %2.")
+                         .arg(Native(path + u'/' + QFile::decodeName(name)), problem);
+    if (EntryAt(folder.get(), name, &what) == Entry::Other)
+        return QStringLiteral("%1 stands where a journal of this file would, but it is %2, not a journal of this "
+                              "program, and was not used. Remove it.")
+            .arg(Native(path + u'/' + QFile::decodeName(name)), what);
+    const QString prefix = QFile::decodeName(KeptPrefix(device, inode));
+    const QStringList kept = QDir(path).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    if (kept.isEmpty())
+        return {};
+    return QStringLiteral("A save of this file was cut short, and the file was changed by something else since; "
+                          "that save was not finished over the change. What it held is kept in %1.")
+        .arg(Native(path + u'/' + kept.first()));
 }
 
 struct ProfileSave::State {
-    SaveSystem *system = nullptr;
-    QString target; // the file, links followed
-    QByteArray nativeTarget;
-    QByteArray nativeFolder;
-    bool folderWritable = false;
-    struct stat st {}; // of the file, when there is one
-    Fd file;           // open and locked (flock) while there is a file
-    QByteArray nativeLock;
-    Fd lock; // the lock file beside the file, locked (flock) while it is open
-
+    explicit State(QString p, SaveSystem &s) : path(std::move(p)), system(s) {}
     ~State()
     {
         // Removed while it is still locked: a save waiting on it finds it gone and makes a new one.
@@ -267,130 +436,104 @@ struct ProfileSave::State {
             ::unlink(nativeLock.constData());
     }
 
-    bool WriteAll(int fd, const QByteArray &bytes) const
-    {
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = system->Write(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = ENOSPC;
-                return false;
-            }
-            done += n;
-        }
-        return true;
-    }
-
-    // The new bytes in place of the old, cut to their size and on the disk.
-    bool StoreInPlace(int fd, const QByteArray &b) const
-    {
-        return WriteAll(fd, b) && Retrying([&] { return system->Truncate(fd, off_t(b.size())); }) == 0 &&
-               Retrying([&] { return system->DataSync(fd); }) == 0;
-    }
-
-    // A rewrite in place that was cut short by a kill or a crash is finished from its journal;
-    // a journal cut short itself is dropped, as the file was not touched yet. Runs under the
-    // lock, so the journal of a save still at work is never taken for one cut short.
-    bool FinishInterruptedRewrite(QString *why)
-    {
-        const QByteArray journalPath = JournalPath(quint64(st.st_dev), quint64(st.st_ino));
-        QFile journal(QFile::decodeName(journalPath));
-        if (!journal.exists())
-            return true;
-        const QByteArray whole = journal.size() <= kLargestProfileFile + 65536 && journal.open(QIODevice::ReadOnly)
-                                     ? journal.readAll()
-                                     : QByteArray();
-        journal.close();
-        if (const std::optional<QByteArray> bytes = JournalledBytes(whole, nativeTarget, st)) {
-            Fd rw(::open(nativeTarget.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-            if (!rw || !StoreInPlace(rw.get(), *bytes) || ::fstat(file.get(), &st) != 0) {
-                *why = QStringLiteral("%1 was being saved when the program stopped, and that save cannot be finished: "
-                                      "%2. Its new contents are kept in %3.")
-                           .arg(Native(target), Reason(errno), Native(QFile::decodeName(journalPath)));
-                return false;
-            }
-        }
-        ::unlink(journalPath.constData());
-        return true;
-    }
-};
-
-ProfileSave::ProfileSave(QString path) : ProfileSave(std::move(path), RealSaveSystem()) {}
-
-ProfileSave::ProfileSave(QString path, SaveSystem &system) : path_(std::move(path)), state_(std::make_unique<State>())
-{
-    state_->system = &system;
-}
-
-ProfileSave::~ProfileSave() = default;
-
-bool ProfileSave::Fail(const QString &why)
-{
-    error_ = why;
-    return false;
-}
-
-bool ProfileSave::Open()
-{
-    State &s = *state_;
-    // Follow the links by hand: a loop is reported, and a link to a file that does not exist
-    // yet makes that file, not a regular file in place of the link.
-    QString target = path_;
+    QString path; // as given
+    SaveSystem &system;
+    std::optional<QByteArray> current;
+    QString error;
     bool exists = false;
-    for (int hop = 0;; ++hop) {
-        struct stat ls {};
-        if (::lstat(QFile::encodeName(target).constData(), &ls) != 0) {
-            if (errno == ELOOP)
-                return Fail(QStringLiteral("The symbolic links of %1 lead in a circle.").arg(Native(path_)));
-            if (errno != ENOENT)
-                return Fail(QStringLiteral("Cannot reach %1: %2.").arg(Native(target), Reason(errno)));
-            break;
-        }
-        if (!S_ISLNK(ls.st_mode)) {
-            exists = true;
-            break;
-        }
-        if (hop == kLinkHops)
-            return Fail(QStringLiteral("The symbolic links of %1 lead in a circle.").arg(Native(path_)));
-        const QString next = QFileInfo(target).symLinkTarget();
-        if (next.isEmpty())
-            return Fail(QStringLiteral("Cannot read the symbolic link %1.").arg(Native(target)));
-        target = next;
-    }
-    s.target = QFileInfo(target).absoluteFilePath();
-    s.nativeTarget = QFile::encodeName(s.target);
-    const QString folder = QFileInfo(s.target).absolutePath();
-    s.nativeFolder = QFile::encodeName(folder);
+    QString target; // the file, links followed
+    QByteArray nativeTarget;
+    QString folder;
+    QByteArray nativeFolder;
+    Access folderAccess = Access::Denied;
+    bool folderWritable = false;
+    struct stat st {}; // of the file, when there is one
+    Fd file;           // open and locked while there is a file
+    QByteArray nativeLock;
+    Fd lock; // the lock file beside the file, locked while it is open
 
-    struct stat fs {};
-    if (::stat(s.nativeFolder.constData(), &fs) != 0 || !S_ISDIR(fs.st_mode))
-        return Fail(QStringLiteral("The folder %1 does not exist.").arg(Native(folder)));
-    const Access folderAccess = WriteAccess(s.nativeFolder, fs, W_OK | X_OK);
-    s.folderWritable = folderAccess == Access::Allowed;
-    // The file as it is; once more under the lock, where another save may have made it.
-    const auto checkFile = [&] {
-        if (::stat(s.nativeTarget.constData(), &s.st) != 0)
-            return Fail(QStringLiteral("Cannot reach %1: %2.").arg(Native(s.target), Reason(errno)));
-        if (S_ISDIR(s.st.st_mode))
-            return Fail(QStringLiteral("%1 is a folder.").arg(Native(s.target)));
-        // A device or a pipe would never end reading, and must not be replaced by a file.
-        if (!S_ISREG(s.st.st_mode))
-            return Fail(QStringLiteral("%1 is not a file.").arg(Native(s.target)));
-        switch (WriteAccess(s.nativeTarget, s.st, W_OK)) {
-        case Access::Allowed: break;
-        case Access::ReadOnly: return Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
-        case Access::Denied: return Fail(QStringLiteral("You have no permission to change %1.").arg(Native(s.target)));
+    bool Fail(const QString &why)
+    {
+        error = why;
+        return false;
+    }
+
+    // ---- Open's stages ------------------------------------------------------------------------
+
+    // Follows the links by hand: a loop is reported, and a link to a file that does not exist
+    // yet makes that file, not a regular file in place of the link.
+    bool FollowLinks()
+    {
+        QString at = path;
+        exists = false;
+        for (int hop = 0;; ++hop) {
+            struct stat ls {};
+            if (::lstat(QFile::encodeName(at).constData(), &ls) != 0) {
+                if (errno == ELOOP)
+                    return Fail(QStringLiteral("The symbolic links of %1 lead in a circle.").arg(Native(path)));
+                if (errno != ENOENT)
+                    return Fail(QStringLiteral("Cannot reach %1: %2.").arg(Native(at), Reason(errno)));
+                break;
+            }
+            if (!S_ISLNK(ls.st_mode)) {
+                exists = true;
+                break;
+            }
+            if (hop == kLinkHops)
+                return Fail(QStringLiteral("The symbolic links of %1 lead in a circle.").arg(Native(path)));
+            const QString next = QFileInfo(at).symLinkTarget();
+            if (next.isEmpty())
+                return Fail(QStringLiteral("Cannot read the symbolic link %1.").arg(Native(at)));
+            at = next;
+        }
+        target = QFileInfo(at).absoluteFilePath();
+        nativeTarget = QFile::encodeName(target);
+        folder = QFileInfo(target).absolutePath();
+        nativeFolder = QFile::encodeName(folder);
+        return true;
+    }
+
+    // The folder is there; where the file may be written and a new one made.
+    bool CheckFolder()
+    {
+        struct stat fs {};
+        if (::stat(nativeFolder.constData(), &fs) != 0 || !S_ISDIR(fs.st_mode))
+            return Fail(QStringLiteral("The folder %1 does not exist.").arg(Native(folder)));
+        folderAccess = WriteAccess(nativeFolder, fs, W_OK | X_OK);
+        folderWritable = folderAccess == Access::Allowed;
+        return true;
+    }
+
+    // The file as it is: a regular file (a device or a pipe would never end reading, and must not
+    // be replaced by a file), and, for a save, one this user may change.
+    bool CheckFile(bool forSave)
+    {
+        if (::stat(nativeTarget.constData(), &st) != 0)
+            return Fail(QStringLiteral("Cannot reach %1: %2.").arg(Native(target), Reason(errno)));
+        if (S_ISDIR(st.st_mode))
+            return Fail(QStringLiteral("%1 is a folder.").arg(Native(target)));
+        if (!S_ISREG(st.st_mode))
+            return Fail(QStringLiteral("%1 is not a file.").arg(Native(target)));
+        if (!forSave)
+            return true;
+        switch (WriteAccess(nativeTarget, st, W_OK)) {
+        case Access::Allowed: return true;
+        case Access::ReadOnly: return Fail(QStringLiteral("%1 is read-only.").arg(Native(target)));
+        case Access::Denied: return Fail(QStringLiteral("You have no permission to change %1.").arg(Native(target)));
         case Access::ReadOnlySystem:
-            return Fail(QStringLiteral("%1 is on a read-only file system.").arg(Native(s.target)));
+            return Fail(QStringLiteral("%1 is on a read-only file system.").arg(Native(target)));
         }
         return true;
-    };
-    if (exists) {
-        if (!checkFile())
+    }
+
+    bool CheckPlace(bool forSave)
+    {
+        if (!CheckFolder())
             return false;
-    } else if (!s.folderWritable) {
+        if (exists)
+            return CheckFile(forSave);
+        if (folderWritable || !forSave)
+            return true;
         const QString why = folderAccess == Access::ReadOnly ? QStringLiteral("the folder is read-only")
                             : folderAccess == Access::Denied
                                 ? QStringLiteral("you have no permission to add files to it")
@@ -398,260 +541,447 @@ bool ProfileSave::Open()
         return Fail(QStringLiteral("No new file can be made in the folder %1: %2.").arg(Native(folder), why));
     }
 
-    // The lock file beside the file serialises every save of it, a new file's included. Its
-    // lock (flock) goes with the process that holds it, however that ends: a lock file that is
-    // there but not locked is free, whatever it says and however old it is. A folder that is
-    // read-only takes no lock file; the saves that then rewrite the file in place are serialised
-    // by the lock on the file itself, which every save takes too.
-    const QDeadlineTimer deadline(kLockWaitMs);
-    if (s.folderWritable) {
-        s.nativeLock = s.nativeTarget + ".lock";
+    bool LockFailed(Locked locked, int error)
+    {
+        if (locked == Locked::Busy)
+            return Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(target)));
+        if (error == EINTR)
+            return Fail(QStringLiteral("%1 was not saved: its lock could not be taken (%2).")
+                            .arg(Native(target), Reason(error)));
+        return Fail(QStringLiteral("%1 cannot be saved safely: its file system does not lock files (%2), so another "
+                                   "copy of the program could save it at the same time and lose a change.")
+                        .arg(Native(target), Reason(error)));
+    }
+
+    // The lock file beside the file serialises every save of it, a new file's included. Its lock
+    // (flock) goes with the process that holds it, however that ends: a lock file that is there
+    // but not locked is free, whatever it says and however old it is. Never opened unless it is
+    // a file: a pipe would block the open for good.
+    bool TakeLockFile(const QDeadlineTimer &deadline)
+    {
+        nativeLock = nativeTarget + ".lock";
         for (;;) {
-            // Never opened unless it is a file: a pipe would block the open for good.
             struct stat ls {};
-            if (::lstat(s.nativeLock.constData(), &ls) == 0 && !S_ISREG(ls.st_mode))
-                return Fail(InTheWay(s.nativeLock, ls.st_mode, Native(s.target), "a lock file"));
-            Fd lock(::open(s.nativeLock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+            if (::lstat(nativeLock.constData(), &ls) == 0 && !S_ISREG(ls.st_mode))
+                return Fail(InTheWay(nativeLock, ls.st_mode, Native(target), "a lock file"));
+            Fd made(::open(nativeLock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
             struct stat opened {};
-            if (!lock || ::fstat(lock.get(), &opened) != 0) {
+            if (!made || ::fstat(made.get(), &opened) != 0) {
                 if ((errno == ENOENT || errno == ELOOP) && !deadline.hasExpired())
                     continue; // removed or replaced between the two: look again
                 return Fail(QStringLiteral("Cannot make the lock file %1.lock in its folder: %2.")
-                                .arg(Native(s.target), Reason(errno)));
+                                .arg(Native(target), Reason(errno)));
             }
             if (!S_ISREG(opened.st_mode))
-                return Fail(InTheWay(s.nativeLock, opened.st_mode, Native(s.target), "a lock file"));
-            while (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-                if (errno != EWOULDBLOCK && errno != EINTR)
-                    break; // a file system without locks: the lock on the file alone serves
-                if (deadline.hasExpired())
-                    return Fail(
-                        QStringLiteral("%1 is being saved by another program; try again.").arg(Native(s.target)));
-                QThread::msleep(5);
-            }
+                return Fail(InTheWay(nativeLock, opened.st_mode, Native(target), "a lock file"));
+            int error = 0;
+            if (const Locked locked = Lock(system, made.get(), deadline, &error); locked != Locked::Yes)
+                return LockFailed(locked, error);
             // The owner before may have removed it on its way out: lock the one that is there.
             struct stat now {};
-            if (::stat(s.nativeLock.constData(), &now) == 0 && SameFile(now, opened)) {
-                s.lock.Reset(lock.Release());
-                break;
-            }
-        }
-        if (struct stat made{}; !exists && ::lstat(s.nativeTarget.constData(), &made) == 0) {
-            exists = true;
-            if (!checkFile())
-                return false;
-        }
-    }
-    while (exists) {
-        s.file.Reset(::open(s.nativeTarget.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-        if (!s.file) {
-            if (errno == ENOENT) { // removed meanwhile: a new file then
-                exists = false;
-                break;
-            }
-            return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(s.target), Reason(errno)));
-        }
-        while (::flock(s.file.get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                break; // a file system without locks: the lock file alone serves
-            if (deadline.hasExpired())
-                return Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(s.target)));
-            QThread::msleep(5);
-        }
-        struct stat now {
-        }, opened{};
-        if (::fstat(s.file.get(), &opened) == 0 && ::stat(s.nativeTarget.constData(), &now) == 0 &&
-            SameFile(now, opened)) {
-            s.st = opened;
-            break;
-        }
-        // Replaced while this one waited: lock the file that is there now.
-    }
-    if (!S_ISREG(s.st.st_mode) && exists)
-        return Fail(QStringLiteral("%1 is not a file.").arg(Native(s.target)));
-    if (exists && !s.FinishInterruptedRewrite(&error_))
-        return false;
-    // A file beyond the read limit is refused by every read, so a save would replace what
-    // nobody saw; read whole, a sparse one would fill the disk.
-    if (exists && s.st.st_size > kLargestProfileFile)
-        return Fail(QStringLiteral("%1 was left as it is: it is larger than %2 MiB, the most a data file may hold.")
-                        .arg(Native(s.target))
-                        .arg(kLargestProfileFile / (1024 * 1024)));
-    if (exists) {
-        QFile in;
-        if (!in.open(s.file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            return Fail(QStringLiteral("Cannot read %1: %2").arg(Native(s.target), in.errorString()));
-        current_ = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return Fail(QStringLiteral("Cannot read %1: %2").arg(Native(s.target), in.errorString()));
-    } else {
-        current_.reset();
-    }
-    return true;
-}
-
-bool ProfileSave::Commit(const QByteArray &bytes)
-{
-    State &s = *state_;
-    if (current_ && *current_ == bytes)
-        return true;
-    const QString name = Native(s.target);
-    // A copy left by a save that was killed before its last step has this fixed name, so there
-    // is never more than one, and the next save removes it.
-    const QByteArray copy = s.nativeTarget + ".saving";
-    bool inPlace = !s.folderWritable;
-    if (struct stat cs{}; !inPlace && ::lstat(copy.constData(), &cs) == 0) {
-        // Anything else of that name is not this program's to remove.
-        if (!S_ISREG(cs.st_mode))
-            return Fail(InTheWay(copy, cs.st_mode, name, "a copy left by a save"));
-        ::unlink(copy.constData());
-    }
-
-    // First a copy without a name, then, where that cannot be named (no /proc, as in a chroot),
-    // a named one.
-    for (int attempt = 0; attempt < 2 && !inPlace; ++attempt) {
-        Fd out;
-        bool named = false;
-        const mode_t firstMode = current_ ? 0600 : 0666; // not readable by others before its mode is set
-#ifdef O_TMPFILE
-        // Without a name until it is whole, so a kill while writing leaves nothing behind.
-        if (attempt == 0)
-            out.Reset(::open(s.nativeFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, firstMode));
-#endif
-        if (!out) {
-            named = true;
-            out.Reset(::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, firstMode));
-        }
-        const auto failCopy = [&](const QString &why) {
-            const int e = errno;
-            out.Reset();
-            if (named)
-                ::unlink(copy.constData());
-            return Fail(
-                QStringLiteral("%1 was not saved: %2 (%3). The old file is unchanged.").arg(name, Reason(e), why));
-        };
-        if (!out) {
-            if (errno != EACCES && errno != EPERM)
-                return failCopy(QStringLiteral("making the new copy in its folder"));
-            inPlace = current_.has_value();
-            if (!inPlace)
-                return Fail(QStringLiteral("No new file can be made in the folder %1: permission denied.")
-                                .arg(Native(QFile::decodeName(s.nativeFolder))));
-        } else {
-            if (!s.WriteAll(out.get(), bytes))
-                return failCopy(QStringLiteral("writing the new copy"));
-            if (current_) {
-                struct stat mine {};
-                if (::fstat(out.get(), &mine) != 0)
-                    return failCopy(QStringLiteral("writing the new copy"));
-                bool ownerKept = true;
-                if (mine.st_uid != s.st.st_uid || mine.st_gid != s.st.st_gid) {
-                    if (Retrying([&] { return s.system->ChangeOwner(out.get(), s.st.st_uid, s.st.st_gid); }) != 0) {
-                        if (errno != EPERM)
-                            return failCopy(QStringLiteral("giving the new copy the old owner and group"));
-                        ownerKept = false;
-                    }
-                }
-                if (!ownerKept) {
-                    // A copy would belong to this user: rewriting the file keeps who may write it.
-                    out.Reset();
-                    if (named)
-                        ::unlink(copy.constData());
-                    inPlace = true;
-                } else if (Retrying([&] { return s.system->ChangeMode(out.get(), s.st.st_mode & 07777); }) != 0) {
-                    return failCopy(QStringLiteral("giving the new copy the old permissions"));
-                }
-            }
-            if (!inPlace) {
-                if (Retrying([&] { return s.system->DataSync(out.get()); }) != 0)
-                    return failCopy(QStringLiteral("storing the new copy on the disk"));
-#ifdef O_TMPFILE
-                if (!named) {
-                    const QByteArray self = "/proc/self/fd/" + QByteArray::number(out.get());
-                    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, copy.constData(), AT_SYMLINK_FOLLOW) != 0)
-                        continue;
-                    named = true;
-                }
-#endif
-                if (Retrying([&] { return s.system->Rename(copy.constData(), s.nativeTarget.constData()); }) != 0)
-                    return failCopy(QStringLiteral("putting the new copy in the old one's place"));
-                named = false;
-                // The rename lasts through a power cut only once the folder is on the disk too.
-                Fd folder(::open(s.nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-                if (!folder || Retrying([&] { return s.system->FolderSync(folder.get()); }) != 0)
-                    return Fail(
-                        QStringLiteral("%1 was replaced, but its folder %2 could not be stored on the disk (%3): "
-                                       "the change may be lost if the system stops now.")
-                            .arg(name, Native(QFile::decodeName(s.nativeFolder)), Reason(errno)));
-                current_ = bytes;
+            if (::stat(nativeLock.constData(), &now) == 0 && SameFile(now, opened)) {
+                lock.Reset(made.Release());
                 return true;
             }
         }
     }
 
-    // In place: the same file, its owner, group, permissions and links unchanged. Room is taken
-    // first, so a full disk fails before a byte changes.
-    Fd rw(::open(s.nativeTarget.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat now {};
-    if (!rw || ::fstat(rw.get(), &now) != 0 || !SameFile(now, s.st))
-        return Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
-                        .arg(name, Reason(rw ? ESTALE : errno)));
-    // The new bytes go into the journal first, on the disk before a byte of the file changes,
-    // so that a kill or a crash half way is finished at the next read or save.
-    const QString journalFolder = JournalFolder();
-    const QByteArray journalPath = JournalPath(quint64(now.st_dev), quint64(now.st_ino));
-    const auto writeJournal = [&] {
-        QDir().mkpath(journalFolder);
-        Fd journal(::open(journalPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (!journal)
-            return false;
-        const auto drop = [&] {
-            const int e = errno;
-            ::unlink(journalPath.constData());
-            errno = e;
-            return false;
-        };
-        if (!s.WriteAll(journal.get(), Journal(s.nativeTarget, now, bytes)) ||
-            Retrying([&] { return s.system->DataSync(journal.get()); }) != 0)
-            return drop();
-        // Its name on the disk too, before the file is touched.
-        Fd folder(::open(QFile::encodeName(journalFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!folder || Retrying([&] { return s.system->FolderSync(folder.get()); }) != 0)
-            return drop();
+    // The file itself is locked too: a folder that takes no lock file is served by this lock
+    // alone, which the saves that rewrite the file in place then share.
+    bool LockTheFile(const QDeadlineTimer &deadline)
+    {
+        while (exists) {
+            file.Reset(::open(nativeTarget.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+            if (!file) {
+                if (errno != ENOENT)
+                    return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(target), Reason(errno)));
+                exists = false; // removed meanwhile: a new file then
+                break;
+            }
+            int error = 0;
+            if (const Locked locked = Lock(system, file.get(), deadline, &error); locked != Locked::Yes)
+                return LockFailed(locked, error);
+            struct stat now {
+            }, opened{};
+            if (::fstat(file.get(), &opened) == 0 && ::stat(nativeTarget.constData(), &now) == 0 &&
+                SameFile(now, opened)) {
+                st = opened;
+                break;
+            }
+            // Replaced while this one waited: lock the file that is there now.
+        }
+        if (exists && !S_ISREG(st.st_mode))
+            return Fail(QStringLiteral("%1 is not a file.").arg(Native(target)));
         return true;
-    };
-    if (!writeJournal()) {
-        const int e = errno;
-        return Fail(QStringLiteral("%1 was not saved: %2 (keeping its new contents in %3 while it is rewritten in "
-                                   "place). The old file is unchanged.")
-                        .arg(name, Reason(e), Native(journalFolder)));
     }
-    const auto dropJournal = [&] { ::unlink(journalPath.constData()); };
-    if (bytes.size() > now.st_size &&
-        Retrying([&] { return s.system->Allocate(rw.get(), off_t(bytes.size())); }) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS) {
-        const int e = errno;
-        dropJournal();
-        return Fail(QStringLiteral("%1 was not saved: %2. The old file is unchanged.").arg(name, Reason(e)));
+
+    bool TakeLocks(bool forSave)
+    {
+        const QDeadlineTimer deadline(kLockWaitMs);
+        if (folderWritable) {
+            if (!TakeLockFile(deadline))
+                return false;
+            // Made by another save while this one waited.
+            if (struct stat made{}; !exists && ::lstat(nativeTarget.constData(), &made) == 0) {
+                exists = true;
+                if (!CheckFile(forSave))
+                    return false;
+            }
+        }
+        return LockTheFile(deadline);
     }
-    if (!s.StoreInPlace(rw.get(), bytes)) {
-        const int e = errno;
-        const bool restored = s.StoreInPlace(rw.get(), *current_);
-        // Not restored, the journal stays, and the next read or save puts the new bytes in.
-        if (restored)
+
+    // A file beyond the read limit is refused by every read, so a save would replace what
+    // nobody saw; read whole, a sparse one would fill the disk.
+    bool ReadCurrent()
+    {
+        current.reset();
+        if (!exists)
+            return true;
+        if (st.st_size > kLargestProfileFile)
+            return Fail(QStringLiteral("%1 was left as it is: it is larger than %2 MiB, the most a data file may hold.")
+                            .arg(Native(target))
+                            .arg(kLargestProfileFile / (1024 * 1024)));
+        current = ReadWhole(file.get(), st.st_size);
+        if (!current)
+            return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(target), Reason(errno)));
+        return true;
+    }
+
+    // A rewrite in place that was cut short is finished from its journal where the file is in a
+    // state that rewrite could have left, and its journal set aside otherwise; a journal cut
+    // short itself is dropped, as the file was not touched yet. Runs under the locks, so the
+    // journal of a save still at work is never taken for one cut short.
+    RewriteCheck FinishJournal()
+    {
+        using Outcome = RewriteCheck::Outcome;
+        if (!exists || !JournalWaiting(quint64(st.st_dev), quint64(st.st_ino)))
+            return {};
+        QString problem, what;
+        const Fd journals = OpenJournalFolder(false, &problem);
+        const QByteArray name = JournalName(quint64(st.st_dev), quint64(st.st_ino));
+        if (!journals || EntryAt(journals.get(), name, &what) != Entry::Journal)
+            return {Outcome::Ignored, {}};
+        const QString journalPath = Native(JournalFolderPath() + u'/' + QFile::decodeName(name));
+        const auto failed = [&](int e) {
+            return RewriteCheck{Outcome::Failed,
+                                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed "
+                                               "(%1). What that save held is kept in %2")
+                                    .arg(Reason(e), journalPath)};
+        };
+        const std::optional<QByteArray> whole = ReadJournal(journals.get(), name);
+        if (!whole)
+            return failed(errno);
+        JournalRecord record;
+        switch (ParseJournal(*whole, &record)) {
+        case JournalRead::CutShort:
+            if (!RemoveJournal(journals.get(), name))
+                return failed(errno);
+            return {};
+        case JournalRead::Foreign: // an older layout, which kept no old bytes to judge the file by
+            SetJournalAside(journals.get(), name, st.st_dev, st.st_ino);
+            return {Outcome::SetAside, {}};
+        case JournalRead::Whole: break;
+        }
+        if (!RewriteCouldHaveLeft(record, *current)) {
+            SetJournalAside(journals.get(), name, st.st_dev, st.st_ino);
+            return {Outcome::SetAside, {}};
+        }
+        Fd rw(::open(nativeTarget.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat now {};
+        if (!rw || ::fstat(rw.get(), &now) != 0 || !SameFile(now, st) ||
+            !StoreInPlace(system, rw.get(), record.after) || ::fstat(rw.get(), &st) != 0)
+            return failed(rw && !SameFile(now, st) ? ESTALE : errno);
+        current = record.after;
+        if (!RemoveJournal(journals.get(), name))
+            return failed(errno);
+        return {Outcome::Finished, {}};
+    }
+
+    bool Open(bool forSave)
+    {
+        if (!FollowLinks() || !CheckPlace(forSave) || !TakeLocks(forSave) || !ReadCurrent())
+            return false;
+        const RewriteCheck journal = FinishJournal();
+        if (journal.outcome == RewriteCheck::Outcome::Failed)
+            return Fail(QStringLiteral("%1 %2.").arg(Native(target), journal.message));
+        return true;
+    }
+
+    // ---- Commit's stages ----------------------------------------------------------------------
+
+    enum class Done { Saved, Failed, InPlace };
+
+    // A copy left by a save that was killed before its last step has this fixed name, so there
+    // is never more than one, and the next save removes it.
+    QByteArray CopyName() const { return nativeTarget + ".saving"; }
+
+    bool RemoveLeftCopy()
+    {
+        struct stat cs {};
+        if (::lstat(CopyName().constData(), &cs) != 0)
+            return true;
+        // Anything else of that name is not this program's to remove.
+        if (!S_ISREG(cs.st_mode))
+            return Fail(InTheWay(CopyName(), cs.st_mode, Native(target), "a copy left by a save"));
+        ::unlink(CopyName().constData());
+        return true;
+    }
+
+    // The new copy: first without a name, so that a kill while writing leaves nothing behind;
+    // where that cannot be named later (no /proc, as in a chroot), a named one.
+    Fd MakeCopy(bool named) const
+    {
+        const mode_t firstMode = current ? 0600 : 0666; // not readable by others before its mode is set
+#ifdef O_TMPFILE
+        if (!named)
+            return Fd(::open(nativeFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, firstMode));
+#endif
+        return Fd(::open(CopyName().constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, firstMode));
+    }
+
+    // The old owner, group and permissions on the copy; InPlace where the owner cannot be kept:
+    // a copy would belong to this user, and rewriting the file keeps who may write it.
+    Done KeepOwnerAndMode(int copy, QString *step)
+    {
+        struct stat mine {};
+        *step = QStringLiteral("writing the new copy");
+        if (::fstat(copy, &mine) != 0)
+            return Done::Failed;
+        if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
+            Retrying([&] { return system.ChangeOwner(copy, st.st_uid, st.st_gid); }) != 0) {
+            *step = QStringLiteral("giving the new copy the old owner and group");
+            return errno == EPERM ? Done::InPlace : Done::Failed;
+        }
+        *step = QStringLiteral("giving the new copy the old permissions");
+        return Retrying([&] { return system.ChangeMode(copy, st.st_mode & 07777); }) == 0 ? Done::Saved : Done::Failed;
+    }
+
+    // The copy under its fixed name, in the file's place, and the folder on the disk.
+    Done PutCopyInPlace(int copy, bool *named, QString *step)
+    {
+        *step = QStringLiteral("storing the new copy on the disk");
+        if (Retrying([&] { return system.DataSync(copy); }) != 0)
+            return Done::Failed;
+#ifdef O_TMPFILE
+        if (!*named) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(copy);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, CopyName().constData(), AT_SYMLINK_FOLLOW) != 0)
+                return Done::InPlace; // try again with a named copy
+            *named = true;
+        }
+#endif
+        *step = QStringLiteral("putting the new copy in the old one's place");
+        if (Retrying([&] { return system.Rename(CopyName().constData(), nativeTarget.constData()); }) != 0)
+            return Done::Failed;
+        *named = false;
+        return Done::Saved;
+    }
+
+    bool SyncFolder()
+    {
+        // The rename lasts through a power cut only once the folder is on the disk too.
+        Fd dir(::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dir || Retrying([&] { return system.FolderSync(dir.get()); }) != 0)
+            return Fail(QStringLiteral("%1 was replaced, but its folder %2 could not be stored on the disk (%3): "
+                                       "the change may be lost if the system stops now.")
+                            .arg(Native(target), Native(folder), Reason(errno)));
+        return true;
+    }
+
+    // One attempt at replacing the file by a new copy; InPlace where the folder takes no copy or
+    // the copy cannot keep the owner, or (unnamed) where it cannot be named.
+    Done TryCopy(const QByteArray &bytes, bool named)
+    {
+        Fd copy = MakeCopy(named);
+        QString step = QStringLiteral("making the new copy in its folder");
+        const auto failed = [&]() {
+            const int e = errno;
+            copy.Reset();
+            if (named)
+                ::unlink(CopyName().constData());
+            Fail(QStringLiteral("%1 was not saved: %2 (%3). The old file is unchanged.")
+                     .arg(Native(target), Reason(e), step));
+            return Done::Failed;
+        };
+        if (!copy) {
+            if (errno != EACCES && errno != EPERM)
+                return failed();
+            if (current)
+                return Done::InPlace;
+            Fail(QStringLiteral("No new file can be made in the folder %1: permission denied.").arg(Native(folder)));
+            return Done::Failed;
+        }
+        step = QStringLiteral("writing the new copy");
+        if (!WriteAll(system, copy.get(), bytes))
+            return failed();
+        if (current) {
+            const Done kept = KeepOwnerAndMode(copy.get(), &step);
+            if (kept == Done::Failed)
+                return failed();
+            if (kept == Done::InPlace) {
+                copy.Reset();
+                if (named)
+                    ::unlink(CopyName().constData());
+                return Done::InPlace;
+            }
+        }
+        const Done put = PutCopyInPlace(copy.get(), &named, &step);
+        if (put == Done::Failed)
+            return failed();
+        if (put == Done::InPlace)
+            return TryCopy(bytes, true);
+        return SyncFolder() ? Done::Saved : Done::Failed;
+    }
+
+    Done ReplaceByCopy(const QByteArray &bytes)
+    {
+        if (!folderWritable)
+            return Done::InPlace;
+        if (!RemoveLeftCopy())
+            return Done::Failed;
+#ifdef O_TMPFILE
+        return TryCopy(bytes, false);
+#else
+        return TryCopy(bytes, true);
+#endif
+    }
+
+    // The journal of a rewrite in place: the old and the new bytes, on the disk with its name
+    // before a byte of the file changes. Left open in *journal for its removal.
+    bool WriteJournal(const struct stat &now, const QByteArray &bytes, Fd *journals, Fd *journal, QByteArray *name)
+    {
+        const auto fail = [&](const QString &why) {
+            return Fail(QStringLiteral("%1 was not saved: %2 (keeping its new contents in a journal while it is "
+                                       "rewritten in place). The old file is unchanged.")
+                            .arg(Native(target), why));
+        };
+        QString problem, what;
+        *journals = OpenJournalFolder(true, &problem);
+        if (!*journals)
+            return fail(problem);
+        *name = JournalName(quint64(now.st_dev), quint64(now.st_ino));
+        const QString path = Native(JournalFolderPath() + u'/' + QFile::decodeName(*name));
+        // Open made sure there is no journal of this file waiting; anything there is not ours.
+        if (EntryAt(journals->get(), *name, &what) == Entry::Other)
+            return fail(QStringLiteral("%1 stands in the journal's place and is %2; remove it").arg(path, what));
+        journal->Reset(::openat(journals->get(), name->constData(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!*journal)
+            return fail(Reason(errno));
+        if (!WriteAll(system, journal->get(), JournalBytes({nativeTarget, *current, bytes})) ||
+            Retrying([&] { return system.DataSync(journal->get()); }) != 0 ||
+            Retrying([&] { return system.FolderSync(journals->get()); }) != 0) {
+            const int e = errno;
+            ::unlinkat(journals->get(), name->constData(), 0);
+            return fail(Reason(e));
+        }
+        return true;
+    }
+
+    // In place: the same file, its owner, group, permissions and links unchanged, the new bytes
+    // first in the journal. Room is taken first, so a full disk fails before a byte changes.
+    bool RewriteInPlace(const QByteArray &bytes)
+    {
+        const QString name = Native(target);
+        Fd rw(::open(nativeTarget.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat now {};
+        if (!rw || ::fstat(rw.get(), &now) != 0 || !SameFile(now, st))
+            return Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
+                            .arg(name, Reason(rw ? ESTALE : errno)));
+        Fd journals, journal;
+        QByteArray journalName;
+        if (!WriteJournal(now, bytes, &journals, &journal, &journalName))
+            return false;
+        const auto dropJournal = [&] { RemoveJournal(journals.get(), journalName, journal.get()); };
+        if (bytes.size() > now.st_size &&
+            Retrying([&] { return system.Allocate(rw.get(), off_t(bytes.size())); }) != 0 && errno != EOPNOTSUPP &&
+            errno != ENOSYS) {
+            const int e = errno;
             dropJournal();
-        return Fail(QStringLiteral("%1 was not saved: %2 (rewriting it in place). %3")
-                        .arg(name, Reason(e),
-                             restored ? QStringLiteral("The old contents were written back.")
-                                      : QStringLiteral("The file may be damaged until its next read, which finishes "
-                                                       "the save from %1.")
-                                            .arg(Native(QFile::decodeName(journalPath)))));
+            return Fail(QStringLiteral("%1 was not saved: %2. The old file is unchanged.").arg(name, Reason(e)));
+        }
+        if (!StoreInPlace(system, rw.get(), bytes)) {
+            const int e = errno;
+            const bool restored = StoreInPlace(system, rw.get(), *current);
+            // Not restored, the journal stays, and the next read or save puts the new bytes in.
+            if (restored)
+                dropJournal();
+            const QString journalPath = Native(JournalFolderPath() + u'/' + QFile::decodeName(journalName));
+            return Fail(QStringLiteral("%1 was not saved: %2 (rewriting it in place). %3")
+                            .arg(name, Reason(e),
+                                 restored ? QStringLiteral("The old contents were written back.")
+                                          : QStringLiteral("The file may be damaged until its next read, which "
+                                                           "finishes the save from %1.")
+                                                .arg(journalPath)));
+        }
+        dropJournal();
+        return true;
     }
-    dropJournal();
-    current_ = bytes;
-    return true;
+
+    bool Commit(const QByteArray &bytes)
+    {
+        if (current && *current == bytes)
+            return true;
+        switch (ReplaceByCopy(bytes)) {
+        case Done::Failed: return false;
+        case Done::InPlace:
+            if (!RewriteInPlace(bytes))
+                return false;
+            break;
+        case Done::Saved: break;
+        }
+        current = bytes;
+        return true;
+    }
+};
+
+ProfileSave::ProfileSave(QString path) : ProfileSave(std::move(path), RealSaveSystem()) {}
+
+ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system)) {}
+
+ProfileSave::~ProfileSave() = default;
+
+const std::optional<QByteArray> &ProfileSave::Current() const
+{
+    return state_->current;
 }
 
-#endif
+QString ProfileSave::ErrorString() const
+{
+    return state_->error;
+}
+
+bool ProfileSave::Refused() const
+{
+    return false; // only Windows sends a refused save to the user's store
+}
+
+bool ProfileSave::Open()
+{
+    return state_->Open(true);
+}
+
+bool ProfileSave::Commit(const QByteArray &bytes)
+{
+    return state_->Commit(bytes);
+}
+
+RewriteCheck FinishInterruptedRewrite(const QString &path)
+{
+    ProfileSave save(path);
+    ProfileSave::State &s = *save.state_;
+    if (!s.FollowLinks() || !s.CheckPlace(false) || !s.TakeLocks(false) || !s.ReadCurrent()) {
+        QString kept;
+        if (s.exists)
+            kept = QStringLiteral(" What that save held is kept in %1.")
+                       .arg(Native(JournalFolderPath() + u'/' +
+                                   QFile::decodeName(JournalName(quint64(s.st.st_dev), quint64(s.st.st_ino)))));
+        return {RewriteCheck::Outcome::Failed,
+                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed: %1%2")
+                    .arg(s.error, kept)};
+    }
+    return s.FinishJournal();
+}
 
 } // namespace tamberlyn

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <utility>
+
 #include <windows.h>
 
 namespace tamberlyn {
@@ -158,51 +160,99 @@ SaveSystem &RealSaveSystem()
 }
 
 struct ProfileSave::State {
-    explicit State(SaveSystem &s) : system(s) {}
+    State(QString p, SaveSystem &s) : path(std::move(p)), system(s) {}
     ~State()
     {
         if (lock != nullptr)
             system.Close(lock);
     }
+    QString path;
     SaveSystem &system;
+    std::optional<QByteArray> current;
+    QString error;
+    bool refused = false;
     QString target;
     void *lock = nullptr; // the lock file's handle, shared with no other
+
+    bool Fail(const QString &why)
+    {
+        error = why;
+        return false;
+    }
 };
 
 ProfileSave::ProfileSave(QString path) : ProfileSave(std::move(path), RealSaveSystem()) {}
 
-ProfileSave::ProfileSave(QString path, SaveSystem &system)
-    : path_(std::move(path)), state_(std::make_unique<State>(system))
-{
-}
+ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system)) {}
 
 ProfileSave::~ProfileSave() = default;
 
-bool ProfileSave::Fail(const QString &why)
+const std::optional<QByteArray> &ProfileSave::Current() const
 {
-    error_ = why;
+    return state_->current;
+}
+
+QString ProfileSave::ErrorString() const
+{
+    return state_->error;
+}
+
+bool ProfileSave::Refused() const
+{
+    return state_->refused;
+}
+
+QString MakeFolders(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const DWORD attributes = GetFileAttributesW(W(Native(clean)));
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                   ? QString()
+                   : QStringLiteral("%1 is a file, not a folder").arg(Native(clean));
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean)
+        if (const QString why = MakeFolders(parent); !why.isEmpty())
+            return why;
+    if (!CreateDirectoryW(W(Native(clean)), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return Reason(GetLastError());
+    return {};
+}
+
+bool JournalWaiting(quint64, quint64)
+{
     return false;
+}
+
+RewriteCheck FinishInterruptedRewrite(const QString &)
+{
+    return {};
+}
+
+QString JournalNotice(quint64, quint64)
+{
+    return {};
 }
 
 bool ProfileSave::Open()
 {
     State &s = *state_;
-    const QFileInfo info(path_);
+    const QFileInfo info(s.path);
     s.target = info.absoluteFilePath();
     const QString folder = info.absolutePath();
     const DWORD folderAttributes = GetFileAttributesW(W(Native(folder)));
     if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Fail(QStringLiteral("The folder %1 does not exist.").arg(Native(folder)));
+        return s.Fail(QStringLiteral("The folder %1 does not exist.").arg(Native(folder)));
     const DWORD attributes = GetFileAttributesW(W(Native(s.target)));
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Fail(QStringLiteral("%1 is a folder.").arg(Native(s.target)));
+        return s.Fail(QStringLiteral("%1 is a folder.").arg(Native(s.target)));
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
-        return Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
+        return s.Fail(QStringLiteral("%1 is read-only.").arg(Native(s.target)));
     if (exists && QFileInfo(s.target).size() > kLargestProfileFile)
-        return Fail(QStringLiteral("%1 was left as it is: it is larger than %2 MiB, the most a data file may hold.")
-                        .arg(Native(s.target))
-                        .arg(kLargestProfileFile / (1024 * 1024)));
+        return s.Fail(QStringLiteral("%1 was left as it is: it is larger than %2 MiB, the most a data file may hold.")
+                          .arg(Native(s.target))
+                          .arg(kLargestProfileFile / (1024 * 1024)));
 
     // The lock file: opened by one save at a time, gone when that save's handle closes. A
     // folder that takes no new file takes no lock file either; the rewrite in place that the
@@ -214,51 +264,51 @@ bool ProfileSave::Open()
             break;
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED && !exists) {
-            refused_ = true;
-            return Fail(QStringLiteral("No new file can be made in the folder %1: you have no permission to add "
-                                       "files to it.")
-                            .arg(Native(folder)));
+            s.refused = true;
+            return s.Fail(QStringLiteral("No new file can be made in the folder %1: you have no permission to add "
+                                         "files to it.")
+                              .arg(Native(folder)));
         }
         if (error == ERROR_ACCESS_DENIED)
             break;
         if (!InUse(error))
-            return Fail(QStringLiteral("Cannot make the lock file %1.lock in its folder.").arg(Native(s.target)));
+            return s.Fail(QStringLiteral("Cannot make the lock file %1.lock in its folder.").arg(Native(s.target)));
         if (deadline.hasExpired())
-            return Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(s.target)));
+            return s.Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(s.target)));
         QThread::msleep(20);
     }
 
-    current_.reset();
+    s.current.reset();
     if (exists) {
         QFile in(s.target);
         if (!in.open(QIODevice::ReadOnly))
-            return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(s.target), in.errorString()));
-        current_ = in.readAll();
+            return s.Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(s.target), in.errorString()));
+        s.current = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            return Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(s.target), in.errorString()));
+            return s.Fail(QStringLiteral("Cannot read %1: %2.").arg(Native(s.target), in.errorString()));
     }
     return true;
 }
 
 bool ProfileSave::Commit(const QByteArray &bytes)
 {
-    if (current_ && *current_ == bytes)
-        return true;
     State &s = *state_;
+    if (s.current && *s.current == bytes)
+        return true;
     SaveSystem &sys = s.system;
     const QString name = Native(s.target);
     const QString copy = s.target + QStringLiteral(".saving");
 
     void *out = sys.CreateCopy(copy);
-    if (out == nullptr && !(GetLastError() == ERROR_ACCESS_DENIED && current_)) {
+    if (out == nullptr && !(GetLastError() == ERROR_ACCESS_DENIED && s.current)) {
         const DWORD e = GetLastError();
-        refused_ = e == ERROR_ACCESS_DENIED;
+        s.refused = e == ERROR_ACCESS_DENIED;
         if (e == ERROR_ACCESS_DENIED)
-            return Fail(QStringLiteral("No new file can be made in the folder %1: permission denied.")
-                            .arg(Native(QFileInfo(s.target).absolutePath())));
-        return Fail(QStringLiteral("%1 was not saved: %2 (making the new copy in its folder). The old file is "
-                                   "unchanged.")
-                        .arg(name, Reason(e)));
+            return s.Fail(QStringLiteral("No new file can be made in the folder %1: permission denied.")
+                              .arg(Native(QFileInfo(s.target).absolutePath())));
+        return s.Fail(QStringLiteral("%1 was not saved: %2 (making the new copy in its folder). The old file is "
+                                     "unchanged.")
+                          .arg(name, Reason(e)));
     }
     if (out != nullptr) {
         const auto failCopy = [&](const QString &why) {
@@ -266,7 +316,7 @@ bool ProfileSave::Commit(const QByteArray &bytes)
             if (out != nullptr)
                 sys.Close(out);
             sys.Remove(copy);
-            return Fail(
+            return s.Fail(
                 QStringLiteral("%1 was not saved: %2 (%3). The old file is unchanged.").arg(name, Reason(e), why));
         };
         if (!sys.Write(out, bytes.constData(), bytes.size()))
@@ -277,9 +327,9 @@ bool ProfileSave::Commit(const QByteArray &bytes)
         out = nullptr;
         if (!closed)
             return failCopy(QStringLiteral("storing the new copy on the disk"));
-        if (current_ ? !sys.Replace(s.target, copy) : !sys.Move(copy, s.target))
+        if (s.current ? !sys.Replace(s.target, copy) : !sys.Move(copy, s.target))
             return failCopy(QStringLiteral("putting the new copy in the old one's place"));
-        current_ = bytes;
+        s.current = bytes;
         return true;
     }
 
@@ -288,25 +338,25 @@ bool ProfileSave::Commit(const QByteArray &bytes)
     void *file = sys.OpenToRewrite(s.target);
     // Neither a copy beside it nor the file itself: the file belongs to someone else in a
     // folder closed to this user, such as one an administrator's copy of the tools left.
-    refused_ = file == nullptr && GetLastError() == ERROR_ACCESS_DENIED;
+    s.refused = file == nullptr && GetLastError() == ERROR_ACCESS_DENIED;
     if (file == nullptr)
-        return Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
-                        .arg(name, Reason(GetLastError())));
+        return s.Fail(QStringLiteral("%1 was not saved: %2 (opening it to rewrite it). The old file is unchanged.")
+                          .arg(name, Reason(GetLastError())));
     const auto store = [&](const QByteArray &what) {
         return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
                sys.Write(file, what.constData(), what.size()) && sys.SetEnd(file) && sys.Flush(file);
     };
     if (!store(bytes)) {
         const DWORD e = GetLastError();
-        const bool restored = store(*current_);
+        const bool restored = store(*s.current);
         sys.Close(file);
-        return Fail(QStringLiteral("%1 was not saved: %2 (rewriting it in place). %3")
-                        .arg(name, Reason(e),
-                             restored ? QStringLiteral("The old contents were written back.")
-                                      : QStringLiteral("The file may be damaged.")));
+        return s.Fail(QStringLiteral("%1 was not saved: %2 (rewriting it in place). %3")
+                          .arg(name, Reason(e),
+                               restored ? QStringLiteral("The old contents were written back.")
+                                        : QStringLiteral("The file may be damaged.")));
     }
     sys.Close(file);
-    current_ = bytes;
+    s.current = bytes;
     return true;
 }
 

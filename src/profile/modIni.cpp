@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "profile/modIni.h"
 
 #include "profile/IniFile.h"
@@ -155,9 +156,12 @@ public:
 
         QFile file;
 #ifdef Q_OS_UNIX
-        // A rewrite in place cut short is finished before the file is read.
-        if (InterruptedRewrite(quint64(current->device), quint64(current->inode))) {
-            ProfileSave(path).Open();
+        // A rewrite in place cut short is finished before the file is read; one that cannot be
+        // finished leaves a file that may be cut short, which is not read.
+        if (JournalWaiting(quint64(current->device), quint64(current->inode))) {
+            if (const RewriteCheck check = FinishInterruptedRewrite(path);
+                check.outcome == RewriteCheck::Outcome::Failed)
+                return missing(check.message);
             if (const std::optional<Stamp> now = StampOfPath(nativePath); !now || now->size > kLargestProfileFile)
                 return missing();
         }
@@ -253,6 +257,24 @@ ProfileCache &Cache()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/") +
            drive.toLower();
+}
+
+// Elsewhere than Windows, where the root of a drive always exists, the folder that stands for
+// it is made on first use; empty when it is there, else why not, as a message.
+QString MakeDriveFolder(const QString &fileName)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(fileName);
+    return {};
+#else
+    if (!StartsWithDrive(fileName))
+        return {};
+    const QString folder = DriveFolder(fileName[0]);
+    const QString why = MakeFolders(folder);
+    return why.isEmpty()
+               ? QString()
+               : QStringLiteral("The folder %1 cannot be made: %2.").arg(QDir::toNativeSeparators(folder), why);
+#endif
 }
 
 // A value cut to what the callers can hold, never between the halves of a surrogate pair.
@@ -392,6 +414,14 @@ QString IniFileProblem(const QString &fileName)
     return Cache().Get(fileName).problem;
 }
 
+QString IniFileNotice(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    const std::optional<Stamp> stamp = StampOfPath(QFile::encodeName(MapProfilePath(fileName)));
+    return stamp ? JournalNotice(quint64(stamp->device), quint64(stamp->inode)) : QString();
+}
+
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &fileName)
 {
     IniBatch batch(fileName);
@@ -406,28 +436,29 @@ void IniBatch::Write(const QString &section, const QString &key, const QString &
     entries_.append({section, key, value});
 }
 
+bool IniBatch::Fail(const QString &why)
+{
+    error_ = why;
+    becameUtf8_ = false;
+    return false;
+}
+
 // A commit that cannot store every write stores none of them.
 bool IniBatch::Commit()
 {
-    const auto fail = [this](const QString &why) {
-        error_ = why;
-        becameUtf8_ = false;
-        return false;
-    };
+    declined_ = false;
+    toStore_ = false;
     if (fileName_.isEmpty())
-        return fail(QStringLiteral("No file name was given."));
+        return Fail(QStringLiteral("No file name was given."));
     for (const Entry &e : std::as_const(entries_)) {
         if (!IniFile::StorableSection(e.section))
-            return fail(QStringLiteral("\"%1\" cannot be a section name.").arg(e.section));
+            return Fail(QStringLiteral("\"%1\" cannot be a section name.").arg(e.section));
         if (!IniFile::StorableKey(e.key))
-            return fail(QStringLiteral("\"%1\" cannot be a key name.").arg(e.key));
+            return Fail(QStringLiteral("\"%1\" cannot be a key name.").arg(e.key));
     }
     const QString path = MapProfilePath(fileName_);
-#ifndef Q_OS_WIN
-    // The root of a drive always exists on Windows; here its folder is made on first use.
-    if (StartsWithDrive(fileName_))
-        QDir().mkpath(DriveFolder(fileName_[0]));
-#endif
+    if (const QString why = MakeDriveFolder(fileName_); !why.isEmpty())
+        return Fail(why);
     // The file is read again under the save's lock, never taken from the cache, so that an
     // update another process made meanwhile is kept.
     ProfileSave save(path);
@@ -437,19 +468,22 @@ bool IniBatch::Commit()
     const QString copy = VirtualStorePath(fileName_);
     const bool storable = !copy.isEmpty() && copy != path;
     if (!opened && !(save.Refused() && storable))
-        return fail(save.ErrorString());
+        return Fail(save.ErrorString());
     if (opened) {
         if (const std::optional<bool> done = CommitInto(save, path, save.Current()))
             return *done;
         if (!(save.Refused() && storable))
-            return fail(save.ErrorString());
+            return Fail(save.ErrorString());
     }
-    QDir().mkpath(QFileInfo(copy).absolutePath());
+    if (const QString why = MakeFolders(QFileInfo(copy).absolutePath()); !why.isEmpty())
+        return Fail(QStringLiteral("The folder %1 of your store cannot be made: %2.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(copy).absolutePath()), why));
     ProfileSave stored(copy);
     if (!stored.Open())
-        return fail(stored.ErrorString());
+        return Fail(stored.ErrorString());
+    toStore_ = true;
     const std::optional<bool> done = CommitInto(stored, copy, stored.Current() ? stored.Current() : save.Current());
-    return done ? *done : fail(stored.ErrorString());
+    return done ? *done : Fail(stored.ErrorString());
 }
 
 // The writes applied to base and committed through save: true when stored, false when refused
@@ -459,18 +493,26 @@ std::optional<bool> IniBatch::CommitInto(ProfileSave &save, const QString &path,
     // A file that is not read is not written either: lines of another encoding added to it would
     // spoil it for every program.
     if (base)
-        if (const QString encoding = IniFile::UnreadEncoding(*base); !encoding.isEmpty()) {
-            error_ = QStringLiteral("The file is %1 text, which is not read or written: data files are UTF-8 "
-                                    "or Windows-1252.")
-                         .arg(encoding);
-            becameUtf8_ = false;
-            return false;
-        }
+        if (const QString encoding = IniFile::UnreadEncoding(*base); !encoding.isEmpty())
+            return Fail(QStringLiteral("The file is %1 text, which is not read or written: data files are UTF-8 "
+                                       "or Windows-1252.")
+                            .arg(encoding));
+    if (guard_ && !guard_(path, base)) {
+        declined_ = true;
+        return Fail(QString());
+    }
     IniFile file = base ? IniFile::Parse(*base) : IniFile();
     for (const Entry &e : std::as_const(entries_))
         file.Set(e.section, e.key, e.value);
+    if (edit_)
+        if (const QString refused = edit_(file); !refused.isEmpty()) {
+            error_ = refused;
+            becameUtf8_ = false;
+            return false;
+        }
     bool becameUtf8 = false;
-    const bool committed = save.Commit(file.ToBytes(&becameUtf8));
+    const QByteArray bytes = file.ToBytes(&becameUtf8);
+    const bool committed = save.Commit(bytes);
     // Written by this program (or perhaps so, when the commit failed half way), the file is
     // read anew by the next read, in a session too.
     Cache().Drop(path);
@@ -479,8 +521,11 @@ std::optional<bool> IniBatch::CommitInto(ProfileSave &save, const QString &path,
     if (!committed)
         return std::nullopt;
     entries_.clear();
+    edit_ = nullptr;
     error_.clear();
     becameUtf8_ = becameUtf8;
+    storedAt_ = path;
+    stored_ = bytes;
     return true;
 }
 

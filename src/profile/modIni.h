@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include <QByteArray>
@@ -6,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,6 +76,12 @@ std::shared_ptr<const IniFile> ReadIniFile(const QString &fileName);
 // Empty when it can be read.
 QString IniFileProblem(const QString &fileName);
 
+// What the user should know of fileName though it reads well, as a sentence: a save of it that
+// was cut short and not finished, because the file changed since (its journal is kept aside), or
+// something at its journal's name that is not this program's journal. Empty when there is
+// nothing to tell. The data check and the windows that read a file show it.
+QString IniFileNotice(const QString &fileName);
+
 // What ReadIni makes of a longer value: its first 254 UTF-16 code units, or 253 where the cut
 // would fall between the halves of a surrogate pair (a character beyond the Basic Multilingual
 // Plane, such as most emoji).
@@ -95,6 +103,11 @@ class IniBatch {
 public:
     explicit IniBatch(QString fileName);
     void Write(const QString &section, const QString &key, const QString &value);
+    // A change worked out from the file as it is at Commit, read under the save's lock, so that
+    // a list in the file changes by one entry without losing another process's: edit is given
+    // the file after the writes (empty when there is none) and changes it, or returns why it
+    // will not, and then nothing is stored and ErrorString says that reason.
+    void Edit(std::function<QString(IniFile &file)> edit) { edit_ = std::move(edit); }
     bool Commit();
     // Why the last Commit failed, for a message to the user; empty after a success.
     QString ErrorString() const { return error_; }
@@ -103,15 +116,34 @@ public:
     // the user should know, since Windows programs of old read such a file's letters wrongly.
     bool BecameUtf8() const { return becameUtf8_; }
 
+    // Asked under the save's lock, with where the file is and what it holds now (nothing where
+    // there is no file), before the writes are applied: false leaves the file as it is, and
+    // Commit then returns false with Declined() and an empty ErrorString().
+    using Guard = std::function<bool(const QString &path, const std::optional<QByteArray> &current)>;
+    void SetGuard(Guard guard) { guard_ = std::move(guard); }
+    bool Declined() const { return declined_; }
+    // Where the last Commit stored the file: its path, or its copy in the user's store (see
+    // VirtualStorePath) where Windows refused the folder; and the bytes it holds now.
+    QString StoredAt() const { return storedAt_; }
+    bool ToStore() const { return toStore_; }
+    const QByteArray &Stored() const { return stored_; }
+
 private:
     struct Entry {
         QString section, key, value;
     };
     std::optional<bool> CommitInto(ProfileSave &save, const QString &path, const std::optional<QByteArray> &base);
+    bool Fail(const QString &why);
     QString fileName_;
     QList<Entry> entries_;
+    std::function<QString(IniFile &)> edit_;
     QString error_;
     bool becameUtf8_ = false;
+    Guard guard_;
+    bool declined_ = false;
+    QString storedAt_;
+    bool toStore_ = false;
+    QByteArray stored_;
 };
 
 // The names of a profile file's sections, in file order (the first of names that stand twice),

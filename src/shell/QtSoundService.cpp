@@ -1,5 +1,7 @@
 #include "shell/QtSoundService.h"
 
+#include "core/ProgramFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -30,6 +32,13 @@ void QtSoundService::Play(const QString &fileName)
         output_->Play(Locate(fileName)); // a file that is not there still stops the sound playing
 }
 
+void QtSoundService::SetVolume(double level)
+{
+    volume_ = level;
+    if (output_)
+        output_->SetVolume(level);
+}
+
 void QtSoundService::Start()
 {
     if (started_)
@@ -47,6 +56,8 @@ void QtSoundService::Start(std::unique_ptr<SoundService> output)
         return;
     started_ = true;
     output_ = std::move(output);
+    if (output_)
+        output_->SetVolume(volume_);
     if (!waiting_.isEmpty())
         Play(std::exchange(waiting_, QString()));
 }

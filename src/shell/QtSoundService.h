@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/mdlDeclars.h"
+#include "core/SoundService.h"
 
 #include <QString>
 
@@ -23,6 +23,7 @@ public:
     QtSoundService();
     ~QtSoundService() override;
     void Play(const QString &fileName) override;
+    void SetVolume(double level) override;
     // Loads the audio output and plays the sound that waits, if any.
     void Start();
     // The same with an output of the caller's (tests).
@@ -36,6 +37,7 @@ public:
 private:
     bool started_ = false;
     QString waiting_;
+    double volume_ = 1;
     std::unique_ptr<SoundService> output_;
 };
 

@@ -26,12 +26,16 @@ public:
             effect->setSource(QUrl::fromLocalFile(path));
         }
         playing_ = effect;
+        effect->setVolume(volume_);
         effect->play();
     }
+
+    void SetVolume(double level) override { volume_ = level; }
 
 private:
     QHash<QString, QSoundEffect *> effects_;
     QPointer<QSoundEffect> playing_;
+    double volume_ = 1;
 };
 
 } // namespace

@@ -72,6 +72,13 @@ public:
         playing_ = QDeadlineTimer(started ? WaveLength(path) : 0);
     }
 
+    // The program's own wave output volume, both channels alike; other programs keep theirs.
+    void SetVolume(double level) override
+    {
+        const DWORD channel = DWORD(qBound(0.0, level, 1.0) * 0xFFFF);
+        waveOutSetVolume(nullptr, channel | (channel << 16));
+    }
+
 private:
     QDeadlineTimer playing_{0}; // when the sound that plays ends
 };

@@ -1,11 +1,16 @@
 #include "shell/WindowInstances.h"
 
+#include "core/mdlDeclars.h"
+#include "profile/modIni.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,8 +20,10 @@ namespace {
 struct Kind {
     WindowInstances::Create create;
     WindowInstances::Load load;
+    WindowInstances::Save save;
     QPointer<QWidget> instance;
     bool placed = false;
+    bool placedAsKept = false;
 };
 
 // Room kept beside a window for its companion; rect is where, once the window has its place.
@@ -32,6 +39,7 @@ struct Registry {
     QList<QByteArray> creationOrder;
     QList<QByteArray> shownOrder; // the most recently shown last
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
+    QPointer<QTimer> saveSoon;
 };
 
 Registry &TheRegistry()
@@ -97,13 +105,39 @@ void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
     w->move(FreePlace(outer.size(), area, taken, partner ? OuterGeometry(partner) : QRect(),
                       onTop ? Crowded::Cascade : Crowded::LeastCovered, 36));
 }
+// The place the user left the window in, on a screen that shows it; false when none is kept.
+bool PlaceAsKept(QWidget *w, const QByteArray &kind)
+{
+    if (!mdlDeclars::Settings.RememberPlaces)
+        return false;
+    const std::optional<QPoint> kept = WindowState(StateSection(kind)).Place();
+    if (!kept)
+        return false;
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    w->move(OnScreen(QRect(*kept, OuterGeometry(w).size()), areas));
+    return true;
+}
+
+void SaveKind(IniBatch &batch, const QByteArray &kind, const Kind &k)
+{
+    WindowState state(StateSection(kind), batch);
+    if (mdlDeclars::Settings.RememberPlaces && k.placed) {
+        state.Set(stateFile::kX, k.instance->x());
+        state.Set(stateFile::kY, k.instance->y());
+    }
+    if (k.save)
+        k.save(k.instance, state);
+}
 } // namespace
 
-void WindowInstances::Register(const QByteArray &kind, Create create, Load load)
+void WindowInstances::Register(const QByteArray &kind, Create create, Load load, Save save)
 {
     Kind &k = TheRegistry().kinds[kind];
     k.create = std::move(create);
     k.load = std::move(load);
+    k.save = std::move(save);
 }
 
 QWidget *WindowInstances::Find(const QByteArray &kind)
@@ -124,6 +158,7 @@ QWidget *WindowInstances::Get(const QByteArray &kind)
     // Known before its load runs, so that a load that reaches back for it finds this one.
     it->instance = w;
     it->placed = false;
+    it->placedAsKept = false;
     r.creationOrder.removeAll(kind);
     r.creationOrder.append(kind);
     if (it->load)
@@ -138,8 +173,11 @@ bool WindowInstances::Show(const QByteArray &kind, QWidget *owner)
         return false;
     Kind &k = TheRegistry().kinds[kind];
     // A window already on screen stays where it is.
-    if (!k.placed && !w->isVisible())
-        PlaceNewWindow(w, kind, owner);
+    if (!k.placed && !w->isVisible()) {
+        k.placedAsKept = PlaceAsKept(w, kind);
+        if (!k.placedAsKept)
+            PlaceNewWindow(w, kind, owner);
+    }
     k.placed = true;
     TheRegistry().shownOrder.removeAll(kind);
     TheRegistry().shownOrder.append(kind);
@@ -147,6 +185,14 @@ bool WindowInstances::Show(const QByteArray &kind, QWidget *owner)
     w->raise();
     w->activateWindow();
     return true;
+}
+
+bool WindowInstances::PlacedAsKept(const QWidget *window)
+{
+    for (const Kind &k : std::as_const(TheRegistry().kinds))
+        if (k.instance == window)
+            return k.placedAsKept;
+    return false;
 }
 
 void WindowInstances::PlaceBeside(QWidget *window, const QWidget *partner)
@@ -169,12 +215,64 @@ QSize WindowInstances::OuterSize(const QWidget *window)
 void WindowInstances::Forget(const QByteArray &kind)
 {
     auto it = TheRegistry().kinds.find(kind);
-    if (it != TheRegistry().kinds.end())
-        it->instance = nullptr;
+    if (it == TheRegistry().kinds.end() || !it->instance)
+        return;
+    IniBatch batch(stateFile::kFileName);
+    SaveKind(batch, kind, *it);
+    batch.Commit();
+    it->instance = nullptr;
+}
+
+void WindowInstances::SaveAll()
+{
+    Registry &r = TheRegistry();
+    if (r.saveSoon)
+        r.saveSoon->stop();
+    IniBatch batch(stateFile::kFileName);
+    for (auto it = r.kinds.cbegin(); it != r.kinds.cend(); ++it)
+        if (it->instance)
+            SaveKind(batch, it.key(), *it);
+    // A failed save is tried again at the next change or at the end; nothing of the game waits on it.
+    batch.Commit();
+}
+
+void WindowInstances::SaveSoon()
+{
+    Registry &r = TheRegistry();
+    if (r.saveSoon == nullptr) {
+        r.saveSoon = new QTimer(QCoreApplication::instance());
+        r.saveSoon->setSingleShot(true);
+        r.saveSoon->setInterval(1000);
+        QObject::connect(r.saveSoon, &QTimer::timeout, r.saveSoon, [] { SaveAll(); });
+    }
+    r.saveSoon->start();
+}
+
+void WindowInstances::SetStaysOnTop(QWidget *window, bool on)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (flags == window->windowFlags())
+        return;
+    // setWindowFlags would hide a window on screen; its native window takes the change as it is.
+    if (QWindow *native = window->windowHandle()) {
+        window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        window->setWindowFlags(flags);
+    }
+}
+
+void WindowInstances::ApplyStayOnTop()
+{
+    for (const Kind &k : std::as_const(TheRegistry().kinds))
+        if (k.instance)
+            SetStaysOnTop(k.instance, mdlDeclars::Settings.StayOnTop);
 }
 
 void WindowInstances::EndProgram()
 {
+    SaveAll();
     for (const Kind &k : std::as_const(TheRegistry().kinds))
         if (k.instance)
             k.instance->hide();
@@ -195,6 +293,7 @@ void WindowInstances::DestroyAll()
     r.creationOrder.clear();
     r.shownOrder.clear();
     r.rooms.clear();
+    delete r.saveSoon.data();
 }
 
 void WindowInstances::SetEndProgramAction(std::function<void()> action)

@@ -130,4 +130,28 @@ QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken
     return Clamped(from + QPoint(step, step), size, area);
 }
 
+QPoint OnScreen(const QRect &saved, const QList<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return saved.topLeft();
+    // Screens do not overlap, so what each shows adds up to what all of them show.
+    qint64 shown = 0;
+    const QRect *best = nullptr;
+    qint64 bestShown = -1, bestDistance = 0;
+    for (const QRect &area : areas) {
+        const QRect common = area.intersected(saved);
+        const qint64 part = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        shown += part;
+        const qint64 distance = Distance(area, saved);
+        if (part > bestShown || (part == bestShown && distance < bestDistance)) {
+            best = &area;
+            bestShown = part;
+            bestDistance = distance;
+        }
+    }
+    if (shown >= qint64(saved.width()) * saved.height())
+        return saved.topLeft();
+    return Clamped(saved.topLeft(), saved.size(), *best);
+}
+
 } // namespace tamberlyn

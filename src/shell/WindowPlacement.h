@@ -29,4 +29,10 @@ enum class Crowded {
 QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner, Crowded crowded,
                  int step);
 
+// Where a window kept at saved (its frame included) opens again: there, when the screens' areas
+// show all of it; else on the area that shows the most of it (the nearest one when none does,
+// as when its screen is gone), moved no further than it takes to lie wholly on it. A window
+// larger than that area keeps its top left corner, and so its title row, on it.
+QPoint OnScreen(const QRect &saved, const QList<QRect> &areas);
+
 } // namespace tamberlyn

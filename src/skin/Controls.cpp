@@ -173,16 +173,31 @@ Announcement::Announcement(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(2, 2, 1, 1); // inside the window's outline
+    hide();
+    parent->window()->installEventFilter(this);
 }
 
 void Announcement::Say(const QString &text)
 {
+    // A screen reader speaks a notification as it comes into sight, and only then.
+    hide();
     setAccessibleName(text);
-    // A screen reader speaks a notification as it comes into sight.
-    if (window()->isVisible()) {
-        hide();
+    if (window()->isVisible())
         show();
-    }
+}
+
+void Announcement::Clear()
+{
+    hide();
+    setAccessibleName(QString());
+}
+
+bool Announcement::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shown again, the window would bring the last news into sight with it, and be heard again.
+    if (watched == window() && event->type() == QEvent::Hide)
+        hide();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool IsKeyboardFocus(Qt::FocusReason reason)
@@ -240,13 +255,21 @@ bool IsMoveWithinWindow(Qt::FocusReason reason)
     }
 }
 
-void CopyResult(const QPlainTextEdit *box)
+QString CopyResult(const QPlainTextEdit *box)
 {
     // The result texts join their lines with CR LF, as the program has always written them, and
     // keep doing so inside it. The clipboard is where they leave the program: pasted into a
     // terminal or an editor outside Windows, a CR shows as ^M or breaks a shell line. Qt's
     // clipboard takes line feeds and gives other programs on Windows CR LF by itself.
-    QGuiApplication::clipboard()->setText(WithPlatformLineEnds(box->toPlainText()));
+    const QString text = WithPlatformLineEnds(box->toPlainText());
+    QGuiApplication::clipboard()->setText(text);
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return QStringLiteral("Copied nothing: the result is empty");
+    QString said = QStringLiteral("Copied: ") + lines.first().simplified();
+    if (lines.size() > 1)
+        said += QStringLiteral(", and %1 more lines").arg(lines.size() - 1);
+    return said;
 }
 
 QString WithPlatformLineEnds(QString text)

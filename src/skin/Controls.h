@@ -65,13 +65,19 @@ private:
 };
 
 // An empty spot of a window through which it tells a screen reader what has just changed (a new
-// roll, a weapon): a notification that shows again, named by the news, each time there is some.
-// Nothing of it is seen, and it takes no pointer events.
+// roll, a weapon): a notification that comes into sight, named by the news, each time there is
+// some. It is out of sight otherwise, so that showing its window again says nothing stale; it
+// goes when its window is hidden and when the result it told of is cleared. Nothing of it is
+// seen, and it takes no pointer events.
 class Announcement : public QWidget {
     Q_OBJECT
 public:
     explicit Announcement(QWidget *parent);
     void Say(const QString &text);
+    void Clear();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // Whether a focus change came from the keyboard (Tab, Shift+Tab, an access key).
@@ -96,7 +102,8 @@ QLabel *AddCaption(QWidget *window, const QString &name, const QString &caption,
 bool IsMoveWithinWindow(Qt::FocusReason reason);
 
 // "Copy Result": the box's text on the clipboard as plain text, with the platform's line ends.
-void CopyResult(const QPlainTextEdit *box);
+// Returns what a screen reader is to say of it: "Copied: Dice: 1D6 +1, and 3 more lines".
+QString CopyResult(const QPlainTextEdit *box);
 // text with every line break (CR LF, LF or CR) made a line feed: the clipboard's own form, which
 // Qt hands to other programs with the platform's line ends (CR LF on Windows, LF elsewhere).
 QString WithPlatformLineEnds(QString text);

@@ -1,5 +1,7 @@
 #include "skin/MessageBox.h"
 
+#include "core/mdlDeclars.h"
+
 #include <QMessageBox>
 
 namespace tamberlyn {
@@ -20,7 +22,7 @@ void ShowMessage(QWidget *parent, const QString &text)
     }
     QMessageBox box(QMessageBox::NoIcon, kProgramTitle, text, QMessageBox::Ok, parent);
     // Above the top-most windows that asked for it.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, mdlDeclars::Settings.StayOnTop);
     box.exec();
 }
 
@@ -43,7 +45,7 @@ bool AskYesNo(QWidget *parent, const QString &text)
         return QuestionHandler()(parent, text);
     QMessageBox box(QMessageBox::Question, kProgramTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, mdlDeclars::Settings.StayOnTop);
     return box.exec() == QMessageBox::Yes;
 }
 

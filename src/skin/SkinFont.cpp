@@ -1,6 +1,6 @@
 #include "skin/SkinFont.h"
 
-#include "core/mdlDeclars.h"
+#include "core/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>

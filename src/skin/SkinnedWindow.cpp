@@ -1,12 +1,16 @@
 #include "skin/SkinnedWindow.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/SettingsMenu.h"
 #include "skin/SkinFont.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,12 +47,14 @@ protected:
 } // namespace
 
 SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), config_(std::move(config))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint |
+                          (mdlDeclars::Settings.StayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())),
+      config_(std::move(config))
 {
     setWindowTitle(config_.caption);
     // The caption shows only in the task list, and four windows share it: a screen reader names
-    // the window by the title row that it shows.
-    setAccessibleName(config_.title);
+    // the window by the title row that it shows, or where two share that too, by what it is.
+    setAccessibleName(config_.spokenName.isEmpty() ? config_.title : config_.spokenName);
     setMouseTracking(true);
     setFixedSize(config_.width, config_.fullHeight);
     // Laid out in pixels, the window's texts keep to pixel-sized fonts of its own, which every
@@ -63,6 +69,7 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     CreateTitleRow();
     CreateStatus();
     announcement_ = new Announcement(this);
+    settings_ = std::make_unique<SettingsMenu>(nullptr);
 }
 
 SkinnedWindow::~SkinnedWindow() = default;
@@ -124,7 +131,11 @@ LabelButton *SkinnedWindow::AddButton(int index, const QString &caption, const Q
         connect(button, &LabelButton::MouseDown, this, [this, index] { Cmnd_MouseDown(index); });
         connect(button, &LabelButton::MouseMove, this, [this, index] { Cmnd_MouseMove(index); });
         connect(button, &LabelButton::MouseUp, this, [this, index] { Cmnd_MouseUp(index); });
-        connect(button, &LabelButton::Click, this, [this, index] { Cmnd_Click(index); });
+        connect(button, &LabelButton::Click, this, [this, index] {
+            Cmnd_Click(index);
+            // Whatever the button did, the next run finds it.
+            WindowInstances::SaveSoon();
+        });
     }
     button->setText(caption);
     button->setGeometry(geometry);
@@ -170,6 +181,8 @@ void SkinnedWindow::Form_Load()
 {
     // Top-most comes with the window flags, set before the window was first shown.
     PlayWave(config_.theme);
+    if (mdlDeclars::Settings.RememberPlaces && Saved().Flag(stateFile::kRolledUp))
+        SetRolledUp(true);
     LoadBeforeSilence();
     mdlDeclars::SoundEnabled = false;
     LoadSilent();
@@ -209,6 +222,8 @@ void SkinnedWindow::lblTitle_MouseMove(double X, double Y)
 
 void SkinnedWindow::lblTitle_MouseUp()
 {
+    if (titlePressed_)
+        WindowInstances::SaveSoon();
     titlePressed_ = false;
     lblTitle_->setFrameShape(QFrame::NoFrame);
 }
@@ -254,13 +269,48 @@ void SkinnedWindow::Status_MouseMove()
 void SkinnedWindow::ToggleRollUp()
 {
     PlayWave(QStringLiteral("click.wav"));
+    SetRolledUp(!IsRolledUp());
+    Announce(IsRolledUp() ? QStringLiteral("Rolled up") : QStringLiteral("Rolled down"));
+}
+
+bool SkinnedWindow::IsRolledUp() const
+{
+    return Cmnd(4)->text() != QStringLiteral("_");
+}
+
+void SkinnedWindow::SetRolledUp(bool up)
+{
     LabelButton *button = Cmnd(4);
-    const bool open = button->text() == QStringLiteral("_");
-    const int height = open ? kTitleRowHeight : config_.fullHeight;
-    button->setText(open ? QStringLiteral("=") : QStringLiteral("_"));
-    button->setAccessibleName(open ? kRollDownName : kRollUpName);
+    const int height = up ? kTitleRowHeight : config_.fullHeight;
+    button->setText(up ? QStringLiteral("=") : QStringLiteral("_"));
+    button->setAccessibleName(up ? kRollDownName : kRollUpName);
     setFixedHeight(height);
     shpFrame_->resize(shpFrame_->width(), height);
+}
+
+void SkinnedWindow::SaveState(WindowState &state) const
+{
+    if (mdlDeclars::Settings.RememberPlaces)
+        state.SetFlag(stateFile::kRolledUp, IsRolledUp());
+}
+
+WindowState SkinnedWindow::Saved() const
+{
+    return WindowState(StateSection(metaObject()->className()));
+}
+
+void SkinnedWindow::ShowSettingsMenu(const QPoint &globalPos)
+{
+    settings_->popup(globalPos);
+}
+
+void SkinnedWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard (the menu key), the menu opens under the title row.
+    ShowSettingsMenu(event->reason() == QContextMenuEvent::Keyboard
+                         ? lblTitle_->mapToGlobal(lblTitle_->rect().bottomLeft())
+                         : event->globalPos());
+    event->accept();
 }
 
 void SkinnedWindow::CloseWindow()
@@ -272,6 +322,11 @@ void SkinnedWindow::CloseWindow()
 void SkinnedWindow::Announce(const QString &text)
 {
     announcement_->Say(text);
+}
+
+void SkinnedWindow::ClearAnnouncement()
+{
+    announcement_->Clear();
 }
 
 void SkinnedWindow::keyPressEvent(QKeyEvent *event)
@@ -286,6 +341,8 @@ void SkinnedWindow::keyPressEvent(QKeyEvent *event)
         Cmnd_Click(3);
     } else if (key == Qt::Key_F7 && mods == Qt::AltModifier) {
         lblTitle_->setFocus(Qt::ShortcutFocusReason);
+    } else if (key == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        ShowSettingsMenu(lblTitle_->mapToGlobal(lblTitle_->rect().bottomLeft()));
     } else {
         QWidget::keyPressEvent(event);
         return;
@@ -336,6 +393,7 @@ bool SkinnedWindow::TitleKeyPress(const QKeyEvent *event)
         to.setY(std::clamp(to.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
     }
     move(to);
+    WindowInstances::SaveSoon();
     return true;
 }
 

@@ -5,13 +5,17 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 
 namespace tamberlyn {
 
 class Announcement;
 class LabelButton;
+class SettingsMenu;
 class Shape;
+class WindowState;
 
 // What each skinned window sets up differently.
 struct SkinnedWindowConfig {
@@ -25,6 +29,8 @@ struct SkinnedWindowConfig {
     int fullHeight = 300; // the height at opening, and what a restore returns to
     bool closeEndsProgram = false;
     int defaultButton = -1; // the Cmnd that Enter presses: the window's main action, if it has one
+    // What a screen reader calls the window where two share their title row; else the title.
+    QString spokenName = {};
 };
 
 // The base of every window but the question editor: no system frame, top-most, its own title
@@ -33,6 +39,8 @@ struct SkinnedWindowConfig {
 // By keyboard: Tab reaches every control, the label buttons and the title row last; a control
 // reached so shows its hint. Enter presses the window's main action from a box, Esc puts a tool
 // window away, and the title, reached by Tab or Alt+F7, moves the window with the arrow keys.
+// The context menu (a right click on the title row or the window, or Shift+F10) holds the
+// program's settings. Whether the window is rolled up is kept across runs with its place.
 class SkinnedWindow : public QWidget {
     Q_OBJECT
 public:
@@ -66,8 +74,20 @@ public:
 
     // Tells a screen reader what has just changed (a new result), without a word on screen.
     void Announce(const QString &text);
+    // The result that was told of is gone: nothing to hear of it any more.
+    void ClearAnnouncement();
 
     void ToggleRollUp();
+    bool IsRolledUp() const;
+    // The settings, under the title row or at the pointer.
+    void ShowSettingsMenu(const QPoint &globalPos);
+    SettingsMenu *Settings() const { return settings_.get(); }
+
+    // What the window keeps for the next run: whether it is rolled up, where places are kept.
+    // A tool adds its own and calls this.
+    virtual void SaveState(WindowState &state) const;
+    // The window's section as the last run saved it.
+    WindowState Saved() const;
     // "x" and "Close": quit.wav, then hide; the instance and its contents remain.
     void CloseWindow();
 
@@ -91,6 +111,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -100,6 +121,7 @@ private:
     // Moves the window by an arrow key; false for any other key.
     bool TitleKeyPress(const QKeyEvent *event);
     void ShowKeyboardHint(QObject *watched);
+    void SetRolledUp(bool up);
 
     SkinnedWindowConfig config_;
     QLabel *lblTitle_ = nullptr;
@@ -107,6 +129,8 @@ private:
     QLabel *label5_ = nullptr;
     Shape *shpFrame_ = nullptr;
     Announcement *announcement_ = nullptr;
+    // A menu of its own rather than a child: the window's children are its controls.
+    std::unique_ptr<SettingsMenu> settings_;
     QMap<int, LabelButton *> cmnd_;
     QHash<QObject *, QString> hints_;
     bool titlePressed_ = false;

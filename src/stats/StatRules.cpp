@@ -1,5 +1,7 @@
 #include "stats/StatRules.h"
 
+#include "core/NumericText.h"
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 
 #include <QStringList>
@@ -165,9 +167,53 @@ QString PoolCaption(qint32 pointsToDistribute)
            (pointsToDistribute > 0 ? QStringLiteral(" Still left") : QStringLiteral(" Below limit"));
 }
 
-QString StatCounterText(const StatTable &table)
+QString PoolMeaning(qint32 pointsToDistribute)
 {
-    QStringList lines{QStringLiteral("Stats        Val  Bon")};
+    const qint64 left = pointsToDistribute; // widened: the lowest value has no positive counterpart
+    const auto points = [](qint64 n) {
+        return QString::number(n) + (n == 1 ? QStringLiteral(" point") : QStringLiteral(" points"));
+    };
+    if (left == 0)
+        return QStringLiteral("All %1 points given out").arg(kStatPool);
+    if (left > 0)
+        return QStringLiteral("%1 of %2 points left").arg(left).arg(kStatPool);
+    return QStringLiteral("%1 over the budget of %2").arg(points(-left)).arg(kStatPool);
+}
+
+QString KeptStatValues(const StatTable &table)
+{
+    QStringList values;
+    for (const StatRecord &s : table.Stats)
+        values << QString::number(s.Value);
+    return values.join(u',');
+}
+
+bool RestoreStatValues(StatTable &table, const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != qsizetype(table.Stats.size()))
+        return false;
+    std::array<qint32, 9> values{};
+    qint64 sum = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        bool ok = false;
+        values[i] = parts[qsizetype(i)].trimmed().toInt(&ok);
+        if (!ok || values[i] < table.Stats[i].Min || values[i] > table.Stats[i].Max)
+            return false;
+        sum += values[i];
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        table.Stats[i].Value = values[i];
+    table.PointsToDistribute = qint32(kStatPool - sum);
+    return true;
+}
+
+QString StatCounterText(const StatTable &table, const QString &character)
+{
+    QStringList lines;
+    if (!character.isEmpty())
+        lines << character;
+    lines << QStringLiteral("Stats        Val  Bon");
     for (const StatRecord &s : table.Stats) {
         QString line = s.Name.leftJustified(12, u' ') + Field(s.Value, 4) + SignedText(s.Bonus).rightJustified(5, u' ');
         while (line.endsWith(u' ')) // no bonus: nothing after the value

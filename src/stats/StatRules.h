@@ -62,10 +62,20 @@ bool IncreaseStat(StatTable &table, qint32 index);
 
 // "+5 Still left", "OK", "-1 Below limit".
 QString PoolCaption(qint32 pointsToDistribute);
+// What the caption means, in words: "12 of 81 points left", "All 81 points given out", "15 points
+// over the budget of 81" (one point: "1 point").
+QString PoolMeaning(qint32 pointsToDistribute);
 
-// The counter's result box: the heading, one line per statistic with its name, value and bonus
-// in the columns of the ranges text, and the pool as its caption says it ("Pool: +5 Still left"),
-// lines joined by CR LF, no break after the last.
-QString StatCounterText(const StatTable &table);
+// The nine values as a line of the state file, "9,12,...", and back: a line that gives nine whole
+// numbers, each within its statistic's limits, sets the values and the pool to match; anything
+// else leaves the table as it was and gives false.
+QString KeptStatValues(const StatTable &table);
+bool RestoreStatValues(StatTable &table, const QString &text);
+
+// The counter's result box, what its "Copy Result" copies: the character (sex, race, class) when
+// given, the heading, one line per statistic with its name, value and bonus in the columns of the
+// ranges text, and the pool as its caption says it ("Pool: +5 Still left"), lines joined by CR LF,
+// no break after the last.
+QString StatCounterText(const StatTable &table, const QString &character = QString());
 
 } // namespace tamberlyn

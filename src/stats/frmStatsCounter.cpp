@@ -1,5 +1,7 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "stats/frmStatsCounter.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr int kRowTop = 50;
 constexpr int kRowStep = 17;
 constexpr int kRowHeight = 16;
+// The row of the pool's caption, which the words of what it means share, to its right.
+constexpr int kPoolRow = kRowTop + 9 * kRowStep + 1;
 
 QLabel *AddCell(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -64,8 +68,8 @@ void frmStatsCounter::CreateRows()
         connect(cmndMinus_[size_t(i)], &LabelButton::Click, this, [this, i] { cmndMinus_Click(i); });
         connect(cmndPlus_[size_t(i)], &LabelButton::Click, this, [this, i] { cmndPlus_Click(i); });
     }
-    cmndToDistribute_ = AddCell(this, QStringLiteral("cmndToDistribute"), QString(),
-                                QRect(14, kRowTop + 9 * kRowStep + 1, 212, 18), Qt::AlignCenter);
+    cmndToDistribute_ =
+        AddCell(this, QStringLiteral("cmndToDistribute"), QString(), QRect(14, kPoolRow, 212, 18), Qt::AlignCenter);
     QFont bold = cmndToDistribute_->font();
     bold.setBold(true);
     cmndToDistribute_->setFont(bold);
@@ -89,21 +93,24 @@ void frmStatsCounter::CreateResultBox()
     txtTextOut_->setReadOnly(true);
     txtTextOut_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtTextOut_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Eleven lines in room for eight: the table scrolls, as the bar says.
+    // Twelve lines in room for seven: the table scrolls, as the bar says.
     txtTextOut_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the box for the next control rather than writing a tab into it.
     txtTextOut_->setTabChangesFocus(true);
-    txtTextOut_->setGeometry(244, 52, 242, 138);
+    txtTextOut_->setGeometry(244, 52, 242, 120);
     auto *caption = AddCell(this, QStringLiteral("Label6(0)"), QStringLiteral("&Result :"), QRect(244, 34, 120, 16));
     caption->setBuddy(txtTextOut_);
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
 
     AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"),
-              QRect(244, 196, 84, 20));
+              QRect(244, 178, 84, 20));
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
-              QRect(332, 196, 80, 20));
-    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 196, 70, 20));
+              QRect(332, 178, 80, 20));
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 178, 70, 20));
+    // Beside the pool's caption, across the panel: what the caption means.
+    lblPoolMeaning_ = AddCell(this, QStringLiteral("lblPoolMeaning"), QString(), QRect(244, kPoolRow, 242, 18),
+                              Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void frmStatsCounter::CreateDecoration()
@@ -135,10 +142,12 @@ void frmStatsCounter::LoadAfter()
 void frmStatsCounter::showEvent(QShowEvent *event)
 {
     // The first time it opens, the counter goes beside the generator, wherever the generator
-    // has moved since the counter was made, rather than beside the window shown last.
+    // has moved since the counter was made, rather than beside the window shown last; unless the
+    // user left it elsewhere in an earlier run.
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const QWidget *generator = WindowInstances::Find<frmStatsGenerator>(); generator && generator->isVisible())
+        const QWidget *generator = WindowInstances::Find<frmStatsGenerator>();
+        if (!WindowInstances::PlacedAsKept(this) && generator && generator->isVisible())
             WindowInstances::PlaceBeside(this, generator);
     }
     SkinnedWindow::showEvent(event);
@@ -149,7 +158,7 @@ void frmStatsCounter::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult(txtTextOut_);
+        Announce(CopyResult(txtTextOut_));
         break;
     case 1: mdlDeclars::RandomSource.SeedFromClock(); break;
     case 2: CloseWindow(); break;
@@ -159,15 +168,19 @@ void frmStatsCounter::Cmnd_Click(int index)
 
 void frmStatsCounter::cmndMinus_Click(int index)
 {
-    if (DecreaseStat(mdlDeclars::StatTable, index))
+    if (DecreaseStat(mdlDeclars::StatTable, index)) {
         ShowStatsCounter();
+        WindowInstances::SaveSoon();
+    }
     AnnounceStat(index);
 }
 
 void frmStatsCounter::cmndPlus_Click(int index)
 {
-    if (IncreaseStat(mdlDeclars::StatTable, index))
+    if (IncreaseStat(mdlDeclars::StatTable, index)) {
         ShowStatsCounter();
+        WindowInstances::SaveSoon();
+    }
     AnnounceStat(index);
 }
 
@@ -194,7 +207,10 @@ void frmStatsCounter::ShowTable()
         cmndPlus_[i]->setAccessibleDescription(cmndMinus_[i]->accessibleDescription());
     }
     cmndToDistribute_->setText(PoolCaption(table.PointsToDistribute));
-    txtTextOut_->setPlainText(StatCounterText(table));
+    lblPoolMeaning_->setText(PoolMeaning(table.PointsToDistribute));
+    cmndToDistribute_->setAccessibleDescription(lblPoolMeaning_->text());
+    const auto *generator = WindowInstances::Find<frmStatsGenerator>();
+    txtTextOut_->setPlainText(StatCounterText(table, generator ? generator->Character() : QString()));
 }
 
 void ShowStatsCounter()

@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "skin/SkinnedWindow.h"
@@ -44,6 +45,7 @@ private:
     std::array<QLabel *, 9> cmndValue_{};
     std::array<LabelButton *, 9> cmndPlus_{};
     QLabel *cmndToDistribute_ = nullptr;
+    QLabel *lblPoolMeaning_ = nullptr;
     QPlainTextEdit *txtTextOut_ = nullptr;
     bool shownBefore_ = false;
 };

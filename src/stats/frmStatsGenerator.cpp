@@ -1,6 +1,10 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "stats/frmStatsGenerator.h"
 
+#include "core/PlayWave.h"
 #include "core/mdlDeclars.h"
+#include "shell/ProgramState.h"
+#include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinFont.h"
@@ -16,6 +20,11 @@
 namespace tamberlyn {
 
 namespace {
+// The window's keys in the state file: the lists' positions, and the counter's nine values.
+const QString kSexKey = QStringLiteral("Sex");
+const QString kRaceKey = QStringLiteral("Race");
+const QString kClassKey = QStringLiteral("Class");
+const QString kValuesKey = QStringLiteral("Values");
 
 template <size_t N>
 QStringList Items(const std::array<QString, N> &names)
@@ -61,7 +70,10 @@ DropDownList *frmStatsGenerator::AddList(int number, const QString &caption, con
     auto *list = new DropDownList(name, items, this);
     list->setGeometry(14, top + 16, 150, 22);
     AddCaption(this, QStringLiteral("Label%1").arg(number), caption, list, QRect(14, top, 150, 16));
-    connect(list, &QComboBox::currentIndexChanged, this, [this] { ComputeStatRanges(); });
+    // Read aloud, Up and Down in a list say nothing of the new value: the announcement does.
+    const QString spoken = QString(caption).remove(u'&').remove(u':').trimmed();
+    connect(list, &QComboBox::currentIndexChanged, this,
+            [this, list, spoken] { ComputeStatRanges(QStringLiteral("%1: %2.").arg(spoken, list->currentText())); });
     connect(list, &DropDownList::DropDown, this, [this, dropDownHint] { Status()->setText(dropDownHint); });
     list->installEventFilter(this);
     return list;
@@ -94,10 +106,16 @@ void frmStatsGenerator::CreateDecoration()
 
 void frmStatsGenerator::LoadBeforeSilence()
 {
+    // The last run's selection; the first items where there is none or it no longer fits a list.
+    const WindowState saved = Saved();
+    const auto item = [&saved](const QString &key, const DropDownList *list) {
+        const qint32 i = saved.Number(key).value_or(0);
+        return i >= 0 && i < list->count() ? i : 0;
+    };
     mdlDeclars::SettingSelection = true;
-    cmbSex_->setCurrentIndex(0);
-    cmbRace_->setCurrentIndex(0);
-    cmbClass_->setCurrentIndex(0);
+    cmbSex_->setCurrentIndex(item(kSexKey, cmbSex_));
+    cmbRace_->setCurrentIndex(item(kRaceKey, cmbRace_));
+    cmbClass_->setCurrentIndex(item(kClassKey, cmbClass_));
     mdlDeclars::SettingSelection = false;
 }
 
@@ -106,6 +124,23 @@ void frmStatsGenerator::LoadSilent()
     // Creates the counter, hidden, when it does not exist yet; its load turns sound back on
     // before this computation ends, so the computation's chant is heard then.
     ComputeStatRanges();
+    // The values the counter held at the end of the last run, where they fit the limits.
+    if (RestoreStatValues(mdlDeclars::StatTable, Saved().Value(kValuesKey)))
+        ShowStatsCounter();
+}
+
+QString frmStatsGenerator::Character() const
+{
+    return cmbSex_->currentText() + u' ' + cmbRace_->currentText() + u' ' + cmbClass_->currentText();
+}
+
+void frmStatsGenerator::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    state.Set(kSexKey, cmbSex_->currentIndex());
+    state.Set(kRaceKey, cmbRace_->currentIndex());
+    state.Set(kClassKey, cmbClass_->currentIndex());
+    state.Set(kValuesKey, KeptStatValues(mdlDeclars::StatTable));
 }
 
 void frmStatsGenerator::LoadAfter()
@@ -113,7 +148,7 @@ void frmStatsGenerator::LoadAfter()
     Status()->setText(QStringLiteral("Welcome, Adventurer."));
 }
 
-void frmStatsGenerator::ComputeStatRanges()
+void frmStatsGenerator::ComputeStatRanges(const QString &changed)
 {
     if (mdlDeclars::SettingSelection)
         return;
@@ -121,10 +156,11 @@ void frmStatsGenerator::ComputeStatRanges()
     ComputeStatLimits(table, cmbSex_->currentIndex(), cmbRace_->currentIndex(), cmbClass_->currentIndex());
     txtTextOut_->setPlainText(
         StatRangesText(table, cmbSex_->currentText(), cmbRace_->currentText(), cmbClass_->currentText()));
-    Announce(txtTextOut_->toPlainText());
+    Announce(changed.isEmpty() ? txtTextOut_->toPlainText() : changed + u' ' + txtTextOut_->toPlainText());
     RandomizeStats(table);
     ShowStatsCounter();
     PlayWave(QStringLiteral("chant.wav"));
+    WindowInstances::SaveSoon();
 }
 
 void frmStatsGenerator::Randomize()
@@ -144,7 +180,7 @@ void frmStatsGenerator::Cmnd_Click(int index)
     switch (index) {
     case 0:
         PlayWave(QStringLiteral("click.wav"));
-        CopyResult(txtTextOut_);
+        Announce(CopyResult(txtTextOut_));
         break;
     case 1: Randomize(); break;
     case 2: CloseWindow(); break;

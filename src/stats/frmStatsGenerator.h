@@ -1,3 +1,4 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #pragma once
 
 #include "skin/SkinnedWindow.h"
@@ -16,7 +17,13 @@ public:
     explicit frmStatsGenerator(QWidget *parent = nullptr);
 
     void Cmnd_Click(int index) override;
-    void ComputeStatRanges();
+    // changed: what the user just chose in a list ("Race: Elf"), said before the new ranges.
+    void ComputeStatRanges(const QString &changed = {});
+    // The selection in words, "Male Human Warrior": the character whose stats these are.
+    QString Character() const;
+
+    // The selection and the counter's values, which belong to it, for the next run.
+    void SaveState(WindowState &state) const override;
 
 protected:
     void LoadBeforeSilence() override;

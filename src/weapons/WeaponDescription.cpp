@@ -1,13 +1,12 @@
 #include "weapons/WeaponDescription.h"
 
 #include "core/NumericText.h"
-#include "core/mdlDeclars.h"
 #include "dice/RangeToDice.h"
-#include "profile/modIni.h"
 #include "weapons/WeaponGeneration.h"
 
-#include <QDir>
 #include <QStringList>
+
+#include <cmath>
 
 namespace tamberlyn {
 
@@ -21,8 +20,18 @@ QString DamageTypeName(qint32 code)
     }
 }
 
-QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables)
+namespace {
+// A value to two decimals at most, halves to even, in the locale's decimal separator.
+QString Hundredths(double value)
 {
+    const double rounded = std::nearbyint(value * 100) / 100;
+    return FormatGeneral(rounded == 0 ? 0.0 : rounded); // no "-0"
+}
+} // namespace
+
+QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables, WeaponText text)
+{
+    const bool shown = text == WeaponText::Shown;
     const ModifierRecord &q = tables.Quality.Entry(weapon.Quality);
     const ModifierRecord &b = tables.Buc.Entry(weapon.BUC);
     const ModifierRecord &m = tables.Metal.Entry(weapon.Metal);
@@ -35,14 +44,16 @@ QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables)
     // Whether a bonus line is shown depends on the base weapon, not on the composed bonus.
     if (weapon.AttackBonus != 0)
         lines << QStringLiteral("Attack Bonus: ") + SignedText(c.AttackBonus);
-    lines << QStringLiteral("Critical Chance: ") + QString::number(c.CriticalBonus);
+    lines << QStringLiteral("Critical Chance: ") + QString::number(c.CriticalBonus) +
+                 (shown ? QStringLiteral("%") : QString());
     lines << QStringLiteral("Damage Type: ") + DamageTypeName(weapon.DamageType);
     lines << QStringLiteral("Speed: ") + QString::number(c.Speed);
     if (weapon.Defence != 0)
         lines << QStringLiteral("Defence Bonus: ") + SignedText(c.Defence);
     lines << QStringLiteral("Durability: ") + QString::number(weapon.CurDurability) + QStringLiteral(" of ") +
-                 FormatGeneral(c.MaxDurability);
-    lines << QStringLiteral("Weight: ") + FormatGeneral(c.Weight);
+                 (shown ? FormatGeneral(std::nearbyint(c.MaxDurability)) : FormatGeneral(c.MaxDurability));
+    lines << QStringLiteral("Weight: ") +
+                 (shown ? Hundredths(c.Weight) + QStringLiteral(" lb") : FormatGeneral(c.Weight));
     if (weapon.ReqStr > 0)
         lines << QStringLiteral("Required Strength: ") + QString::number(weapon.ReqStr);
     if (weapon.ReqDex > 0)
@@ -51,20 +62,17 @@ QString DescribeWeapon(const WeaponRecord &weapon, const WeaponTables &tables)
     if (qint64(q.ReqLev) + weapon.ReqLev + m.ReqLev > 1)
         lines << QStringLiteral("Required Level: ") + QString::number(c.ReqLev);
     lines << QString::number(weapon.Hands) + QStringLiteral("-Handed");
-    lines << QStringLiteral("Shop price: ") + FormatGeneral(c.Price);
+    lines << QStringLiteral("Shop price: ") +
+                 (shown ? Hundredths(c.Price) + QStringLiteral(" gold") : FormatGeneral(c.Price));
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QString NewWeaponText(const WeaponTables &tables)
+QString NewWeaponText(const WeaponTables &tables, WeaponText text)
 {
-    if (tables.Weapons.IsEmpty()) {
-        const QString path = QDir::toNativeSeparators(MapProfilePath(tables.Weapons.FileName()));
-        const QString problem = IniFileProblem(tables.Weapons.FileName());
-        if (!problem.isEmpty())
-            return QStringLiteral("No weapons to choose from: \"%1\" %2.").arg(path, problem);
-        return QStringLiteral("No weapons to choose from: could not read any from \"%1\".").arg(path);
-    }
-    return DescribeWeapon(GenerateWeapon(tables), tables);
+    if (tables.Weapons.IsEmpty())
+        return tables.Weapons.Problem().isEmpty() ? QStringLiteral("No weapons to choose from.")
+                                                  : tables.Weapons.Problem();
+    return DescribeWeapon(GenerateWeapon(tables), tables, text);
 }
 
 } // namespace tamberlyn

@@ -4,6 +4,8 @@
 #include "profile/IniFile.h"
 #include "profile/modIni.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <vector>
 
@@ -96,6 +98,43 @@ WeaponRecord ReadWeapon(const IniFile &file, quint32 section)
     return weapon;
 }
 
+// The weapons of a parsed file beyond those the loader read one by one.
+class ParsedWeapons : public WeaponSource {
+public:
+    explicit ParsedWeapons(std::shared_ptr<const IniFile> file) : file_(std::move(file)) {}
+
+    std::optional<WeaponRecord> Read(qint32 n) const override
+    {
+        const auto section = file_->SectionIndex(WeaponSection(n));
+        if (!section)
+            return std::nullopt;
+        return ReadWeapon(*file_, *section);
+    }
+    std::vector<qint32> Numbers() const override
+    {
+        std::vector<qint32> numbers;
+        for (qsizetype i = 0; i < file_->SectionCount(); ++i) {
+            // A section given twice holds its weapon in the first of them, as a read finds it.
+            const qint32 n = WeaponNumberOf(file_->SectionName(i));
+            if (n >= 1 && file_->SectionIndex(WeaponSection(n)) == quint32(i))
+                numbers.push_back(n);
+        }
+        return numbers;
+    }
+
+private:
+    std::shared_ptr<const IniFile> file_;
+};
+
+// Why a table loaded from file holds no weapon.
+QString NoWeaponsProblem(const QString &file)
+{
+    const QString path = QDir::toNativeSeparators(MapProfilePath(file));
+    if (const QString problem = IniFileProblem(file); !problem.isEmpty())
+        return QStringLiteral("No weapons to choose from: \"%1\" %2.").arg(path, problem);
+    return QStringLiteral("No weapons to choose from: could not read any from \"%1\".").arg(path);
+}
+
 template <int Size>
 void ReadModifierTable(const QString &file, ModifierTable<Size> &table)
 {
@@ -136,19 +175,16 @@ WeaponRecord WeaponTable::Entry(qint32 n) const
         return {};
     if (const auto it = entries_.find(n); it != entries_.end())
         return it->second;
-    const auto section = file_ ? file_->SectionIndex(WeaponSection(n)) : std::nullopt;
-    return section ? ReadWeapon(*file_, *section) : WeaponRecord();
+    return others_ ? others_->Read(n).value_or(WeaponRecord()) : WeaponRecord();
 }
 
 qsizetype WeaponTable::StoredCount() const
 {
     qsizetype stored = qsizetype(entries_.size());
-    for (qsizetype i = 0; file_ && i < file_->SectionCount(); ++i) {
-        const qint32 n = WeaponNumberOf(file_->SectionName(i));
-        if (n >= 1 && n <= count_ && !entries_.count(n) && file_->SectionIndex(WeaponSection(n)) == quint32(i) &&
-            Entry(n) != WeaponRecord())
-            ++stored;
-    }
+    if (others_)
+        for (const qint32 n : others_->Numbers())
+            if (n <= count_ && !entries_.count(n) && Entry(n) != WeaponRecord())
+                ++stored;
     return stored;
 }
 
@@ -156,7 +192,7 @@ void WeaponTable::Reset(qint32 count)
 {
     count_ = std::max(count, 0);
     entries_.clear();
-    file_.reset();
+    others_.reset();
 }
 
 void WeaponTable::Set(qint32 n, WeaponRecord weapon)
@@ -197,7 +233,10 @@ WeaponTable LoadWeapons(const QString &folder)
         table.Set(n, ReadWeapon(file, n));
     // Beyond them the weapons are read when drawn: a file may hold millions of sections.
     if (table.Count() > probed)
-        table.ReadOthersFrom(ReadIniFile(file));
+        if (std::shared_ptr<const IniFile> parsed = ReadIniFile(file))
+            table.ReadOthersFrom(std::make_shared<ParsedWeapons>(std::move(parsed)));
+    if (table.IsEmpty())
+        table.SetProblem(NoWeaponsProblem(file));
     return table;
 }
 

@@ -7,10 +7,10 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tamberlyn {
-
-class IniFile;
 
 // One base weapon of "weapon.ini", and in a generated weapon the drawn Metal, Quality, BUC and
 // CurDurability as well.
@@ -60,12 +60,23 @@ struct ModifierRecord {
     bool operator==(const ModifierRecord &) const = default;
 };
 
+// Weapons that a table reads only when they are asked for. LoadWeapons gives a table one over
+// the parsed file beyond its first thousand weapons: a file of a million weapons is then held
+// once, as the parse, rather than a second time as records several times its size.
+class WeaponSource {
+public:
+    virtual ~WeaponSource() = default;
+    // Weapon n; none where the source holds no weapon n.
+    virtual std::optional<WeaponRecord> Read(qint32 n) const = 0;
+    // Every number the source holds a weapon for, each once, in no particular order.
+    virtual std::vector<qint32> Numbers() const = 0;
+};
+
 // The base weapons, numbered 1 to Count(). "items" may claim far more weapons than the file
 // holds (up to 2,147,483,647), so only entries that were read with some value are kept; every
 // other number reads as the all-zero weapon with an empty name, as a missing section loads.
-// Beyond the entries set, a table can read its weapons from the parsed file when they are asked
-// for (ReadOthersFrom): a file of a million weapons is then held once, as the parse, rather than
-// a second time as records several times its size.
+// Beyond the entries set, a table can read its weapons from a source when they are asked for
+// (ReadOthersFrom).
 class WeaponTable {
 public:
     WeaponTable() = default;
@@ -75,23 +86,28 @@ public:
     bool IsEmpty() const { return count_ <= 0; }
     // Entry n for 1 <= n <= Count(); any other n, and a number without a section, is empty.
     WeaponRecord Entry(qint32 n) const;
-    // The file the table was read from, for telling the user what could not be read.
+    // The file the table was read from.
     const QString &FileName() const { return fileName_; }
+    // Why the table holds no weapon, as its loader found the file ("No weapons to choose from:
+    // ..."), for telling the user; empty when it holds some, or was not loaded from a file.
+    const QString &Problem() const { return problem_; }
 
     // Makes the table hold count entries, all empty (none for a count of 0 or below).
     void Reset(qint32 count);
     // Entry n becomes weapon; ignored outside 1..Count().
     void Set(qint32 n, WeaponRecord weapon);
-    // Entries that were not set read from their sections of file (as the loader reads them).
-    void ReadOthersFrom(std::shared_ptr<const IniFile> file) { file_ = std::move(file); }
-    // How many entries hold a weapon, set or in the file: at most one per section of the file.
+    // Entries that were not set read from source.
+    void ReadOthersFrom(std::shared_ptr<const WeaponSource> source) { others_ = std::move(source); }
+    void SetProblem(QString problem) { problem_ = std::move(problem); }
+    // How many entries hold a weapon, set or in the source: at most one per number.
     qsizetype StoredCount() const;
 
 private:
     QString fileName_;
+    QString problem_;
     qint32 count_ = 0;
     std::map<qint32, WeaponRecord> entries_;
-    std::shared_ptr<const IniFile> file_;
+    std::shared_ptr<const WeaponSource> others_;
 };
 
 // A modifier table of fixed size, numbered 1 to Size.
@@ -169,7 +185,8 @@ QString MetalFileName(const QString &folder);
 
 // Reads "weapon.ini" of folder: "items" of section HEAD gives the count N, and weapon n comes
 // from section "WEAPON" + n with at least three digits (WEAPON001 ... WEAPON1000). Numbers are
-// rounded half to even, and nothing is checked: values reach the generator as they are.
+// rounded half to even, and nothing is checked: values reach the generator as they are. A file
+// that gives no weapons leaves the table empty with its Problem(): why, as the file was found.
 WeaponTable LoadWeapons(const QString &folder);
 
 // Reads sections LEVEL1 to LEVEL5 of "quality.ini" and "buc.ini", and LEVEL1 to LEVEL8 of

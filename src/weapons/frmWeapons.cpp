@@ -1,15 +1,23 @@
+// frm..., mdlDeclars, modIni, Cmnd(N), txtN: the design's own names, kept on purpose (docs/DEVELOPING.md, "Names").
 #include "weapons/frmWeapons.h"
 
-#include "core/mdlDeclars.h"
+#include "core/PlayWave.h"
+#include "core/ProgramFolder.h"
+#include "shell/ProgramState.h"
+#include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/MessageBox.h"
 #include "skin/SkinFont.h"
 #include "weapons/WeaponDescription.h"
 
+#include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextDocument>
 
 namespace tamberlyn {
@@ -17,6 +25,8 @@ namespace tamberlyn {
 namespace {
 // The largest weapon file that loads in well under a tenth of a second: 3,000 weapons or so.
 constexpr qint64 kQuickWeaponFile = 1024 * 1024;
+// The evening's list and its buttons lie between the result box and the instructions.
+constexpr int kListRows = 130;
 } // namespace
 
 frmWeapons::frmWeapons(QWidget *parent)
@@ -27,15 +37,16 @@ frmWeapons::frmWeapons(QWidget *parent)
                      .instructionHint = QStringLiteral("Help"),
                      .statusHint = QStringLiteral("Cool Tootip"),
                      .width = 281,
-                     .fullHeight = 345,
+                     .fullHeight = 345 + kListRows,
                      .defaultButton = 1},
                     parent)
 {
     AddButton(1, QStringLiteral("Get Weapon"),
               QStringLiteral("Rolls dice and will show its maximum and minimum values"), QRect(12, 41, 120, 24));
     CreateResultBox();
+    CreateList();
     AddInstructions(QStringLiteral("Instructions: Click on Get Weapon to have weapon generated :)"),
-                    QRect(12, 285, 257, 28));
+                    QRect(12, 285 + kListRows, 257, 28));
     CreateDecoration();
 }
 
@@ -57,6 +68,30 @@ void frmWeapons::CreateResultBox()
     AddCaption(this, QStringLiteral("Label3"), QStringLiteral("&Result : "), txtResult_, QRect(140, 47, 90, 18));
 }
 
+void frmWeapons::CreateList()
+{
+    constexpr int top = 284;
+    AddButton(kCopyButton, QStringLiteral("Copy"), QStringLiteral("Will copy the weapon shown to clipboard"),
+              QRect(12, top + 4, 80, 20));
+    AddButton(kCopyAllButton, QStringLiteral("Copy All"),
+              QStringLiteral("Will copy every weapon of the list to clipboard"), QRect(98, top + 4, 84, 20));
+    AddButton(kClearButton, QStringLiteral("Clear"), QStringLiteral("Will empty the list of weapons"),
+              QRect(188, top + 4, 81, 20));
+
+    lstWeapons_ = new QListWidget(this);
+    lstWeapons_->setObjectName(QStringLiteral("lstWeapons"));
+    lstWeapons_->setFont(skin::ResultFont(10));
+    lstWeapons_->setGeometry(9, top + 52, 263, 76);
+    lstWeapons_->setUniformItemSizes(true);
+    lstWeapons_->setAccessibleName(QStringLiteral("Weapons tonight"));
+    connect(lstWeapons_, &QListWidget::currentRowChanged, this, [this] { lstWeapons_Click(); });
+    SetHint(lstWeapons_, QStringLiteral("This evening's weapons, the newest first"));
+    SetHint(lstWeapons_->viewport(), QStringLiteral("This evening's weapons, the newest first"));
+    AddCaption(this, QStringLiteral("Label4"), QStringLiteral("&Weapons tonight :"), lstWeapons_,
+               QRect(12, top + 33, 160, 16));
+    setTabOrder(txtResult_, lstWeapons_);
+}
+
 void frmWeapons::CreateDecoration()
 {
     auto *image1 = new Picture(QStringLiteral("Image1"), Emblem::Sword, this);
@@ -65,8 +100,13 @@ void frmWeapons::CreateDecoration()
         const char *name;
         QRect rect;
     } shapes[] = {
-        {"Shape3", {4, 4, 273, 24}},   {"Shape6", {6, 34, 269, 38}},   {"Shape8", {6, 74, 269, 208}},
-        {"Shape9", {6, 283, 269, 32}}, {"Shape10", {4, 316, 273, 26}},
+        {"Shape3", {4, 4, 273, 24}},
+        {"Shape6", {6, 34, 269, 38}},
+        {"Shape8", {6, 74, 269, 208}},
+        {"Shape11", {6, 284, 269, 28}},
+        {"Shape12", {6, 314, 269, 98}},
+        {"Shape9", {6, 283 + kListRows, 269, 32}},
+        {"Shape10", {4, 316 + kListRows, 273, 26}},
     };
     for (const auto &s : shapes)
         AddShape(QLatin1String(s.name), s.rect);
@@ -84,16 +124,70 @@ void frmWeapons::LoadAfter()
     tables_ = LoadWeaponTables(folder);
     if (slow)
         QGuiApplication::restoreOverrideCursor();
+    // The evening so far, the newest weapon shown.
+    weapons_ = WeaponList::Load(Saved());
+    ShowList(0);
+    if (!weapons_.IsEmpty())
+        txtResult_->setPlainText(weapons_.Descriptions().front());
+}
+
+void frmWeapons::SaveState(WindowState &state) const
+{
+    SkinnedWindow::SaveState(state);
+    weapons_.Save(state);
+}
+
+void frmWeapons::ShowList(int selected)
+{
+    const QSignalBlocker quiet(lstWeapons_);
+    lstWeapons_->clear();
+    for (const QString &description : weapons_.Descriptions())
+        lstWeapons_->addItem(WeaponList::Title(description));
+    if (selected >= 0 && selected < lstWeapons_->count())
+        lstWeapons_->setCurrentRow(selected);
+}
+
+void frmWeapons::lstWeapons_Click()
+{
+    const int row = lstWeapons_->currentRow();
+    if (row >= 0 && row < weapons_.Descriptions().size())
+        txtResult_->setPlainText(weapons_.Descriptions()[row]);
 }
 
 void frmWeapons::Cmnd_Click(int index)
 {
-    if (index == 1) {
+    switch (index) {
+    case 1: {
         PlayWave(QStringLiteral("chant.wav"));
-        txtResult_->setPlainText(NewWeaponText(tables_));
+        // The text as made, its lines joined by CR LF: the box gives them back with LF.
+        const QString text = NewWeaponText(tables_, WeaponText::Shown);
+        txtResult_->setPlainText(text);
+        // Only a weapon joins the list, not the word that there are none.
+        if (!tables_.Weapons.IsEmpty()) {
+            weapons_.Add(text);
+            ShowList(0);
+        }
         Announce(txtResult_->toPlainText());
-    } else {
-        SkinnedWindow::Cmnd_Click(index);
+        break;
+    }
+    case kCopyButton:
+        PlayWave(QStringLiteral("click.wav"));
+        CopyResult(txtResult_);
+        break;
+    case kCopyAllButton:
+        PlayWave(QStringLiteral("click.wav"));
+        QGuiApplication::clipboard()->setText(WithPlatformLineEnds(weapons_.AllText()));
+        break;
+    case kClearButton:
+        PlayWave(QStringLiteral("click.wav"));
+        if (weapons_.IsEmpty() || !AskYesNo(this, QStringLiteral("Clear the list of this evening's %1 weapons?")
+                                                      .arg(weapons_.Descriptions().size())))
+            break;
+        weapons_.Clear();
+        ShowList(-1);
+        txtResult_->clear();
+        break;
+    default: SkinnedWindow::Cmnd_Click(index); break;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "alignment/QuestionFile.h"
 
+#include "profile/IniFile.h"
+#include "profile/ProfileSave.h"
 #include "profile/modIni.h"
 #include "support/Files.h"
 
@@ -7,8 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
 
 using namespace tamberlyn;
 using tamberlyn::test::WriteText;
@@ -119,7 +125,7 @@ TEST_F(QuestionFileTest, WritesTheLayoutInOrderAndReadsItBack)
 {
     QuestionTable t = Filled(2, QStringLiteral("x"));
     t.Slot(2).Answer(3).Value = QStringLiteral("X"); // kept as it is, valid or not
-    ASSERT_TRUE(WriteQuestionFile(Path(), t));
+    ASSERT_TRUE(WriteQuestionFile(Path(), t).Saved());
     const QString text = QString::fromUtf8(test::ReadBytes(Path()));
     QString expected = QStringLiteral("[HEAD]\r\nitems=2\r\n");
     for (int n = 1; n <= 2; ++n) {
@@ -147,7 +153,7 @@ TEST_F(QuestionFileTest, WritesTheLayoutInOrderAndReadsItBack)
 TEST_F(QuestionFileTest, QuestionHundredLivesInItsOwnSection)
 {
     QuestionTable t = Filled(100, QStringLiteral("h"));
-    ASSERT_TRUE(WriteQuestionFile(Path(), t));
+    ASSERT_TRUE(WriteQuestionFile(Path(), t).Saved());
     EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_100"), QStringLiteral("question"), Path()), QStringLiteral("h100"));
     EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_099"), QStringLiteral("ansvertext_4"), Path()), QStringLiteral("h99.4"));
     QuestionTable back;
@@ -160,7 +166,7 @@ TEST_F(QuestionFileTest, SmallerSaveLeavesTheSectionsBeyondItsCount)
 {
     WriteText(Path(), FileOf(QStringLiteral("5"), 5));
     QuestionTable t = Filled(2, QStringLiteral("new"));
-    ASSERT_TRUE(WriteQuestionFile(Path(), t));
+    ASSERT_TRUE(WriteQuestionFile(Path(), t).Saved());
     EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_005"), QStringLiteral("question"), Path()), QStringLiteral("q5"));
     QuestionTable back;
     ReadQuestionFile(Path(), back);
@@ -176,7 +182,7 @@ TEST_F(QuestionFileTest, SaveIsTheSameBytesAsWritingOneByOne)
     QFile::copy(Path(), Path(QStringLiteral("one-by-one.ini")));
     QuestionTable t = Filled(3, QStringLiteral("b"));
     t.Slot(3).Question = QString(); // written as an empty value
-    ASSERT_TRUE(WriteQuestionFile(Path(), t));
+    ASSERT_TRUE(WriteQuestionFile(Path(), t).Saved());
     const QString single = Path(QStringLiteral("one-by-one.ini"));
     WriteIni(QStringLiteral("HEAD"), QStringLiteral("items"), QStringLiteral("3"), single);
     for (qint32 n = 1; n <= 3; ++n) {
@@ -195,7 +201,7 @@ TEST_F(QuestionFileTest, LongTextsComeBackCutTo254)
     t.Count = 1;
     t.Slot(1).Question = QString(300, u'q');
     t.Slot(1).Answer(1).Text = QString(254, u'a');
-    ASSERT_TRUE(WriteQuestionFile(Path(), t));
+    ASSERT_TRUE(WriteQuestionFile(Path(), t).Saved());
     QuestionTable back;
     ReadQuestionFile(Path(), back);
     EXPECT_EQ(back.Slot(1).Question, QString(254, u'q'));
@@ -215,7 +221,7 @@ TEST_F(QuestionFileTest, LineBreakInAQuestionComesBackAsTheSameLineBreak)
     t.Slot(1).Question = QStringLiteral("Two lines:\nthe second");
     t.Slot(1).Answer(1).Text = QStringLiteral("after");
     t.Slot(2).Question = QStringLiteral("Windows break\r\nhere");
-    ASSERT_TRUE(WriteQuestionFile(Path(), t));
+    ASSERT_TRUE(WriteQuestionFile(Path(), t).Saved());
     QuestionTable back;
     ReadQuestionFile(Path(), back);
     EXPECT_EQ(back.Count, 2);
@@ -227,15 +233,15 @@ TEST_F(QuestionFileTest, LineBreakInAQuestionComesBackAsTheSameLineBreak)
 TEST_F(QuestionFileTest, FailedSaveSaysWhyAndLeavesTheFile)
 {
     QuestionTable t = Filled(1, QStringLiteral("s"));
-    QString why;
-    EXPECT_FALSE(WriteQuestionFile(Path(QStringLiteral("no-such-folder/q.ini")), t, &why));
-    EXPECT_FALSE(why.isEmpty());
+    QuestionFileSave save = WriteQuestionFile(Path(QStringLiteral("no-such-folder/q.ini")), t);
+    EXPECT_EQ(save.outcome, QuestionFileSave::Outcome::Failed);
+    EXPECT_FALSE(save.error.isEmpty());
 
     // A file where the folder should be stops even a user whom permissions do not stop.
     WriteText(Path(), FileOf(QStringLiteral("1"), 1));
-    why.clear();
-    EXPECT_FALSE(WriteQuestionFile(Path() + QStringLiteral("/q.ini"), t, &why));
-    EXPECT_FALSE(why.isEmpty());
+    save = WriteQuestionFile(Path() + QStringLiteral("/q.ini"), t);
+    EXPECT_EQ(save.outcome, QuestionFileSave::Outcome::Failed);
+    EXPECT_FALSE(save.error.isEmpty());
     QuestionTable back;
     ReadQuestionFile(Path(), back);
     EXPECT_EQ(back.Slot(1).Question, QStringLiteral("q1"));
@@ -259,19 +265,69 @@ TEST_F(QuestionFileTest, DefaultQuestionnaireIsCopiedOnlyWhenTheUserHasNone)
         InstallDefaultQuestionFile(Path(QStringLiteral("absent.ini")), dir.filePath(QStringLiteral("x/q.ini"))));
 }
 
-TEST_F(QuestionFileTest, AFileIsFreeToReplaceOnlyAsTheEditorKnowsIt)
+TEST_F(QuestionFileTest, ASaveLeavesAFileAsTheEditorDidNotKnowIt)
 {
-    using Replace = KnownQuestionFile::Replace;
+    using Outcome = QuestionFileSave::Outcome;
+    const QuestionTable mine = Filled(1, QStringLiteral("mine"));
+    const QByteArray one = FileOf(QStringLiteral("1"), 1).toUtf8();
     KnownQuestionFile known;
-    EXPECT_EQ(known.Check(Path()), Replace::Free) << "no file there";
-    WriteText(Path(), FileOf(QStringLiteral("1"), 1));
-    EXPECT_EQ(known.Check(Path()), Replace::Unknown);
-    known.Remember(Path());
-    EXPECT_EQ(known.Check(Path()), Replace::Free);
-    EXPECT_EQ(known.Check(Path(QStringLiteral("other.ini"))), Replace::Free);
-    WriteText(Path(QStringLiteral("other.ini")), FileOf(QStringLiteral("1"), 1));
-    EXPECT_EQ(known.Check(Path(QStringLiteral("other.ini"))), Replace::Unknown) << "the same content elsewhere";
+    EXPECT_EQ(WriteQuestionFile(Path(), mine, &known).outcome, Outcome::Saved) << "no file there";
+
+    test::WriteBytes(Path(), one);
+    QuestionFileSave save = WriteQuestionFile(Path(), mine, &known);
+    EXPECT_EQ(save.outcome, Outcome::Unknown);
+    EXPECT_EQ(save.found, one) << "what it found, to save over once the user agrees";
+    EXPECT_EQ(test::ReadBytes(Path()), one);
+
+    known.Opened(Path(), one);
+    save = WriteQuestionFile(Path(), mine, &known);
+    ASSERT_EQ(save.outcome, Outcome::Saved);
+    EXPECT_EQ(save.path, Path());
+    EXPECT_EQ(save.found, test::ReadBytes(Path())) << "what it holds now, for the next save";
+
+    // The same content elsewhere is another file.
+    test::WriteBytes(Path(QStringLiteral("other.ini")), one);
+    EXPECT_EQ(WriteQuestionFile(Path(QStringLiteral("other.ini")), mine, &known).outcome, Outcome::Unknown);
+
     // Changed behind the editor's back, even to a file of the same size.
-    WriteText(Path(), FileOf(QStringLiteral("2"), 1));
-    EXPECT_EQ(known.Check(Path()), Replace::Changed);
+    known.Remember(save.path, save.found);
+    QByteArray changed = *save.found;
+    changed.replace("mine1", "MINE1");
+    test::WriteBytes(Path(), changed);
+    save = WriteQuestionFile(Path(), mine, &known);
+    EXPECT_EQ(save.outcome, Outcome::Changed);
+    EXPECT_EQ(test::ReadBytes(Path()), changed);
+
+    // An empty questionnaire over questions, whoever opened the file, unless that is allowed.
+    known.Remember(Path(), changed);
+    save = WriteQuestionFile(Path(), QuestionTable{}, &known);
+    EXPECT_EQ(save.outcome, Outcome::Emptying);
+    EXPECT_EQ(save.questionsInFile, 1);
+    EXPECT_EQ(WriteQuestionFile(Path(), QuestionTable{}, &known, true).outcome, Outcome::Saved);
+}
+
+// Another copy of the program saves the file while this save waits for the lock: the look at
+// the file is taken under that lock, after the other save, so its change is caught.
+TEST_F(QuestionFileTest, AChangeMadeWhileASaveWaitsIsCaught)
+{
+    WriteQuestionFile(Path(), Filled(1, QStringLiteral("first")));
+    std::optional<QByteArray> read;
+    QuestionTable t;
+    ASSERT_TRUE(ReadQuestionFile(Path(), t, nullptr, &read));
+    KnownQuestionFile known;
+    known.Opened(Path(), read);
+
+    auto other = std::make_unique<ProfileSave>(Path());
+    ASSERT_TRUE(other->Open());
+    std::thread theirs([&] {
+        QThread::msleep(300);
+        IniFile file = IniFile::Parse(*other->Current());
+        file.Set(QStringLiteral("QUESTION_001"), QStringLiteral("question"), QStringLiteral("theirs"));
+        EXPECT_TRUE(other->Commit(file.ToBytes()));
+        other.reset(); // lets the waiting save go on
+    });
+    const QuestionFileSave save = WriteQuestionFile(Path(), Filled(1, QStringLiteral("mine")), &known);
+    theirs.join();
+    EXPECT_EQ(save.outcome, QuestionFileSave::Outcome::Changed);
+    EXPECT_EQ(ReadIni(QStringLiteral("QUESTION_001"), QStringLiteral("question"), Path()), QStringLiteral("theirs"));
 }

@@ -67,6 +67,20 @@ TEST(QuestionnaireWalk, StartsAgainFromZeroAndSaysWhenItIsFinished)
     EXPECT_EQ(walk.Scores(), AlignmentScores());
 }
 
+// Read aloud, a question comes with its answers, each a sentence; blank answers are left out.
+TEST(QuestionnaireWalk, SpeaksTheQuestionWithItsAnswers)
+{
+    QuestionTable table = Questions({{"G", "E", "L", "C"}, {"G", "E", "L", "C"}});
+    table.Slot(2).Question = QStringLiteral("  Who are\r\nyou?");
+    table.Slot(2).Answer(2).Text.clear();
+    table.Slot(2).Answer(4).Text = QStringLiteral("Nobody!");
+    EXPECT_EQ(SpokenQuestion(table, 1), QStringLiteral("1 of 2: Q1. 1.) A1.1. 2.) A1.2. 3.) A1.3. 4.) A1.4."));
+    EXPECT_EQ(SpokenQuestion(table, 2), QStringLiteral("2 of 2: Who are you? 1.) A2.1. 3.) A2.3. 4.) Nobody!"));
+    EXPECT_EQ(SpokenFinished(table), QStringLiteral("Finished: 2 of 2 answered. Your alignment stands on the right. To "
+                                                    "answer the questions again, click \"Start again\" below. 1.) "
+                                                    "Start again."));
+}
+
 TEST(QuestionnaireWalk, UnknownCodeCountsAsAnAnswerAndScoresNothing)
 {
     QuestionnaireWalk walk;

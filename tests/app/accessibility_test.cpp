@@ -4,16 +4,20 @@
 #include "alignment/frmEditQuestions.h"
 #include "app/Tools.h"
 #include "app/frmMain.h"
+#include "dice/frmDice.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/SkinnedWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace tamberlyn;
 using namespace tamberlyn::test;
@@ -67,7 +71,8 @@ protected:
         QWidget *menu = StartMainMenu();
         for (const Tool &tool : Tools())
             if (tool.caption != nullptr)
-                ButtonCaptioned(menu, QString::fromLatin1(tool.caption))->Press();
+                if (LabelButton *entry = ButtonCaptioned(menu, QString::fromLatin1(tool.caption)))
+                    entry->Press();
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window != menu && window->isVisible())
                 for (QPushButton *button : window->findChildren<QPushButton *>())
@@ -158,7 +163,7 @@ TEST_F(AccessibilityTest, AnswerButtonsReadTheAnswersOfTheQuestionOnScreen)
 
 TEST_F(AccessibilityTest, EveryWindowIsAFrameOfNamedControlsWithoutDecoration)
 {
-    QStringList problems;
+    QStringList problems, names;
     int interactive = 0;
     const QList<QWidget *> windows = OpenEveryWindow();
     EXPECT_GE(windows.size(), 8); // the main menu, six tools, the editor, and any added later
@@ -166,11 +171,16 @@ TEST_F(AccessibilityTest, EveryWindowIsAFrameOfNamedControlsWithoutDecoration)
         SCOPED_TRACE(window->objectName().toStdString() + " " + window->metaObject()->className());
         QAccessibleInterface *a = Accessible(window);
         EXPECT_EQ(a->role(), QAccessible::Window);
-        // A window reads as its title row does: several share the caption of the task list.
+        // A window reads as its title row does, where no other shows the same (several share the
+        // caption of the task list); the two dice windows, whose title rows are alike, by what they are.
+        const QString name = a->text(QAccessible::Name);
         if (auto *skinned = qobject_cast<SkinnedWindow *>(window))
-            EXPECT_EQ(a->text(QAccessible::Name), skinned->lblTitle()->text());
+            EXPECT_EQ(name, skinned->Config().spokenName.isEmpty() ? skinned->lblTitle()->text()
+                                                                   : skinned->Config().spokenName);
         else
-            EXPECT_EQ(a->text(QAccessible::Name), window->windowTitle());
+            EXPECT_EQ(name, window->windowTitle());
+        EXPECT_FALSE(names.contains(name)) << "two windows read as " << name.toStdString();
+        names << name;
         Walk(a, QString::fromLatin1(window->metaObject()->className()), problems, interactive);
         // Reached by the keyboard through the tree, rolled up too.
         if (auto *skinned = qobject_cast<SkinnedWindow *>(window)) {
@@ -228,7 +238,9 @@ TEST_F(AccessibilityTest, ControlsSayWhatTheyDoAndHintsAreTheirDescriptions)
         if (skinned == nullptr)
             continue;
         for (QWidget *control : window->findChildren<QWidget *>()) {
-            if (!(control->focusPolicy() & Qt::TabFocus) || control == skinned->lblTitle())
+            // The meter's question box is described by the question it holds, read out whole.
+            if (!(control->focusPolicy() & Qt::TabFocus) || control == skinned->lblTitle() ||
+                (window->inherits("tamberlyn::frmAling") && control->objectName() == QStringLiteral("txtQuestion")))
                 continue;
             skinned->Status()->setText(QStringLiteral("-"));
             MoveOver(control);
@@ -282,7 +294,16 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         {"tamberlyn::frmStatsGenerator", "Cmnd(1)", "txtTextOut"},
         {"tamberlyn::frmStatsCounter", "cmndPlus(0)", nullptr},
         {"tamberlyn::frmAling", "lblInput(1)", nullptr},
+        {"tamberlyn::frmDiceTray", "Cmnd(0)", nullptr},
     };
+    // Every entry of the main menu has its case, a tool added later too.
+    const auto hasCase = [&cases](const char *kind) {
+        return std::any_of(std::begin(cases), std::end(cases),
+                           [kind](const auto &c) { return qstrcmp(c.window, kind) == 0; });
+    };
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr && !hasCase(tool.kind))
+            ADD_FAILURE() << tool.kind << " has no case here: what it announces when pressed";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window);
         QWidget *w = window(c.window);
@@ -291,9 +312,87 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         const QString said = Announced(w);
         if (c.result)
             EXPECT_EQ(said, boxText(w, c.result));
+        else if (w->inherits("tamberlyn::frmDiceTray"))
+            EXPECT_TRUE(said.contains(QStringLiteral("1d20 = "))) << said.toStdString(); // after "Natural 20. " too
         else if (w->inherits("tamberlyn::frmAling"))
-            EXPECT_EQ(said, QStringLiteral("Result : Chaotic Good"));
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Result : Chaotic Good. Finished: 1 of 1 answered.")))
+                << said.toStdString();
         else
             EXPECT_TRUE(said.startsWith(QStringLiteral("Strength "))) << said.toStdString();
     }
+}
+
+// By ear, the meter asks each question with its answers and says what became of the last one; its
+// notification speaks only news: hidden with the window, nothing heard when it shows again.
+TEST_F(AccessibilityTest, TheMeterIsFollowedByEarAndNothingStaleIsHeard)
+{
+    WriteText(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
+    frmAling *meter = OpenMeter();
+    const auto spoken = [](int n) {
+        return QStringLiteral("%1 of 2: Q%1. 1.) A%1.1. 2.) A%1.2. 3.) A%1.3. 4.) A%1.4.").arg(n);
+    };
+    auto *box = Control<QPlainTextEdit>(meter, QStringLiteral("txtQuestion"));
+    EXPECT_EQ(Accessible(box)->text(QAccessible::Description), spoken(1));
+    EXPECT_EQ(Announced(meter), QStringLiteral("(not showing)"));
+    PressAsScreenReader(Control(meter, QStringLiteral("lblInput(1)")));
+    EXPECT_TRUE(Announced(meter).startsWith(QStringLiteral("Result : ")));
+    EXPECT_TRUE(Announced(meter).endsWith(u' ' + spoken(2)));
+    Control(meter, QStringLiteral("lblInput(3)"))->setFocus(Qt::TabFocusReason); // on a blank-to-be
+    PressAsScreenReader(Control(meter, QStringLiteral("lblInput(3)")));
+    ASSERT_TRUE(meter->IsFinished());
+    EXPECT_TRUE(Announced(meter).endsWith(QStringLiteral("Finished: 2 of 2 answered. Your alignment stands on the "
+                                                         "right. To answer the questions again, click \"Start "
+                                                         "again\" below. 1.) Start again.")));
+    // The blank answers are out of the Tab order, and the focus left for "Start again".
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_EQ(Control(meter, QStringLiteral("lblInput(%1)").arg(i))->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(meter->focusWidget(), Control(meter, QStringLiteral("lblInput(1)")));
+    meter->hide();
+    EXPECT_EQ(Announced(meter), QStringLiteral("(not showing)"));
+    meter->show();
+    EXPECT_EQ(Announced(meter), QStringLiteral("(not showing)"));
+    PressAsScreenReader(Control(meter, QStringLiteral("lblInput(1)")));
+    EXPECT_EQ(Announced(meter), QStringLiteral("Started again. ") + spoken(1));
+    EXPECT_EQ(Control(meter, QStringLiteral("lblInput(3)"))->focusPolicy(), Qt::TabFocus);
+}
+
+// Every button of the editor says where it took the editor; a code changed by the arrow keys is said.
+TEST_F(AccessibilityTest, TheEditorSaysWhatEachButtonDid)
+{
+    WriteText(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
+    frmAling *meter = OpenMeter();
+    Control<QPushButton>(meter, QStringLiteral("Command1"))->click();
+    auto *editor = WindowInstances::Find<frmEditQuestions>();
+    ASSERT_NE(editor, nullptr);
+    const struct {
+        const char *button;
+        const char *said;
+    } cases[] = {
+        {"cmndOpen", "Opened c:\\questions.ini: Question 1 of 2: Q1"},
+        {"cmndLast", "Question 2 of 2: Q2"},
+        {"cmndAdd", "Added: Question 3 of 3"},
+        {"cmndDel", "Deleted: Question 2 of 2: Q2"},
+        {"cmndFirst", "Question 1 of 2: Q1"},
+        {"cmndNext", "Question 2 of 2: Q2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        Control<QPushButton>(editor, QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(Announced(editor), QString::fromLatin1(c.said));
+    }
+    auto *code = Control<QComboBox>(editor, QStringLiteral("cmbAling(1)"));
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Down);
+    EXPECT_EQ(Announced(editor), code->currentText().simplified());
+}
+
+// The odds of a result by keyboard: Ctrl+F1 shows the chart and says its summary.
+TEST_F(AccessibilityTest, CtrlF1OnAResultSaysItsOdds)
+{
+    auto *dice = OpenFromMenu<frmDice>();
+    auto *result = Control<QPlainTextEdit>(dice, QStringLiteral("txtResult"));
+    result->setFocus();
+    QTest::keyClick(result, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(Announced(dice).startsWith(QStringLiteral("1D6 +1: 2 to 7, average 4.5; ")))
+        << Announced(dice).toStdString();
 }

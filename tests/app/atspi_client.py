@@ -94,7 +94,7 @@ def main():
     press(entry)
     dice = None
     for _ in range(100):
-        dice = next((f for f in frames(a) if f.get_name() == "Tamberlyn Dice" and
+        dice = next((f for f in frames(a) if f.get_name() == "Dice Roller" and
                      f.get_state_set().contains(Atspi.StateType.SHOWING)), None)
         if dice is not None:
             break

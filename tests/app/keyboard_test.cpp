@@ -3,11 +3,13 @@
 #include "app/frmMain.h"
 #include "dice/DiceReverse.h"
 #include "dice/frmDice.h"
+#include "dice/frmDiceTray.h"
 #include "dice/frmRange2Dice.h"
 #include "skin/Controls.h"
 #include "skin/SkinnedWindow.h"
 #include "stats/frmStatsCounter.h"
 #include "stats/frmStatsGenerator.h"
+#include "support/Keyboard.h"
 #include "support/QStringPrinter.h"
 #include "weapons/frmWeapons.h"
 
@@ -15,9 +17,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTest>
+
+#include <functional>
+#include <map>
+#include <vector>
 
 using namespace tamberlyn;
 using namespace tamberlyn::test;
@@ -27,39 +34,6 @@ namespace {
 // Everything by key presses alone, sent where the keyboard's focus is, as a keyboard does.
 class KeyboardTest : public AlignmentWindowTest {
 protected:
-    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, key, modifiers);
-    }
-    static void Type(const QString &text)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(focus, text);
-    }
-    static QString Focus()
-    {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
-    // Tab until the named control has the focus; false when it never comes.
-    static bool TabTo(const QString &name)
-    {
-        for (int i = 0; i < 40 && Focus() != name; ++i)
-            Key(Qt::Key_Tab);
-        return Focus() == name;
-    }
-    // The window as the desktop gives it to the user: active, its focus where it starts.
-    template <class W>
-    static W *Active(W *window)
-    {
-        EXPECT_NE(window, nullptr);
-        if (window)
-            QApplication::setActiveWindow(window);
-        return window;
-    }
     static QString Text(QWidget *window, const char *name)
     {
         QWidget *w = window->findChild<QWidget *>(QString::fromLatin1(name));
@@ -67,51 +41,52 @@ protected:
             return plain->toPlainText();
         return w ? w->property("text").toString() : QString();
     }
-    QWidget *Menu() { return Active(WindowInstances::Find<frmMain>()); }
-    // Opens a tool from the main menu by keys: the arrows to its entry, then Enter.
-    template <class W>
-    W *OpenByKeys(const QString &entry)
-    {
-        QWidget *menu = Menu();
-        auto *target = menu->findChild<LabelButton *>(entry);
-        // Up or down the column, from where the focus was left.
-        for (int i = 0; i < 8 && QApplication::focusWidget() != target; ++i)
-            Key(QApplication::focusWidget()->y() < target->y() ? Qt::Key_Down : Qt::Key_Up);
-        EXPECT_EQ(QApplication::focusWidget(), target);
-        Key(Qt::Key_Return);
-        return Active(WindowInstances::Find<W>());
-    }
 };
 
 } // namespace
 
 TEST_F(KeyboardTest, TheMainMenuOpensEveryToolByArrowsAndEnter)
 {
+    std::vector<const Tool *> entries;
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr)
+            entries.push_back(&tool);
+    ASSERT_GE(entries.size(), 2u);
+    const auto entry = [](const Tool *tool) { return QStringLiteral("Cmnd(%1)").arg(tool->index); };
+    const auto open = [](const Tool *tool) {
+        QWidget *window = WindowInstances::Find(tool->kind);
+        return window != nullptr && window->isVisible();
+    };
     QWidget *menu = StartMainMenu();
     Active(menu);
     // The focus starts on the first entry, without a mark until a key is pressed.
-    EXPECT_EQ(Focus(), QStringLiteral("Cmnd(0)"));
-    auto *first = Control<LabelButton>(menu, QStringLiteral("Cmnd(0)"));
+    EXPECT_EQ(Focus(), entry(entries[0]));
+    auto *first = Control<LabelButton>(menu, entry(entries[0]));
     EXPECT_FALSE(first->ShowsFocusMark());
-    Key(Qt::Key_Down);
-    EXPECT_EQ(Focus(), QStringLiteral("Cmnd(1)"));
-    EXPECT_TRUE(Control<LabelButton>(menu, QStringLiteral("Cmnd(1)"))->ShowsFocusMark());
-    EXPECT_EQ(Text(menu, "Status"), QStringLiteral("Will roll your favourite dice like 3D5-3"));
-    sound.Clear();
-    Key(Qt::Key_Return);
-    EXPECT_TRUE(WindowInstances::Find<frmDice>() && WindowInstances::Find<frmDice>()->isVisible());
-    EXPECT_EQ(sound.played.value(0), QStringLiteral("click.wav"));
 
     // Space presses on its release, as a push button does.
-    Active(menu);
-    Key(Qt::Key_Down);
-    ASSERT_EQ(Focus(), QStringLiteral("Cmnd(5)"));
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_TRUE(Control<LabelButton>(menu, QStringLiteral("Cmnd(5)"))->HasPressedLook());
-    EXPECT_EQ(WindowInstances::Find<frmStatsCounter>(), nullptr);
+    EXPECT_TRUE(first->HasPressedLook());
+    EXPECT_FALSE(open(entries[0]));
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_FALSE(Control<LabelButton>(menu, QStringLiteral("Cmnd(5)"))->HasPressedLook());
-    EXPECT_TRUE(WindowInstances::Find<frmStatsCounter>() && WindowInstances::Find<frmStatsCounter>()->isVisible());
+    EXPECT_FALSE(first->HasPressedLook());
+    EXPECT_TRUE(open(entries[0]));
+
+    // Down goes to each entry in turn, with its mark and its hint; Enter opens its tool.
+    for (size_t i = 1; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i]->caption);
+        Active(menu);
+        Key(Qt::Key_Down);
+        ASSERT_EQ(Focus(), entry(entries[i]));
+        EXPECT_TRUE(Control<LabelButton>(menu, entry(entries[i]))->ShowsFocusMark());
+        if (entries[i]->hint != nullptr) {
+            EXPECT_EQ(Text(menu, "Status"), QString::fromLatin1(entries[i]->hint));
+        }
+        sound.Clear();
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(open(entries[i]));
+        EXPECT_EQ(sound.played.value(0), QStringLiteral("click.wav"));
+    }
 
     // Esc on the main menu ends nothing.
     Active(menu);
@@ -120,84 +95,118 @@ TEST_F(KeyboardTest, TheMainMenuOpensEveryToolByArrowsAndEnter)
     EXPECT_FALSE(sound.played.contains(QStringLiteral("quit.wav")));
 }
 
+// Each entry of the main menu, a tool added later too, has its case here: its main job by keys.
 TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
 {
+    WriteText(userFile,
+              Questionnaire(QStringLiteral("3"), {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
+    const std::map<QByteArrayView, std::function<void(QWidget *)>> jobs = {
+        {frmDice::staticMetaObject.className(),
+         [this](QWidget *dice) {
+             SCOPED_TRACE("dice roller: boxes, then Enter");
+             EXPECT_EQ(Focus(), QStringLiteral("txtN"));
+             Type(QStringLiteral("3"));
+             Key(Qt::Key_Tab);
+             Type(QStringLiteral("8"));
+             sound.Clear();
+             Key(Qt::Key_Return);
+             EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
+             EXPECT_TRUE(Text(dice, "txtResult").startsWith(QStringLiteral("Dice:    3D8")));
+         }},
+        {frmRange2Dice::staticMetaObject.className(),
+         [](QWidget *reverse) {
+             SCOPED_TRACE("dice reverse: the range, then Enter");
+             EXPECT_EQ(Focus(), QStringLiteral("txtFrom"));
+             Type(QStringLiteral("3"));
+             Key(Qt::Key_Tab);
+             Type(QStringLiteral("8"));
+             Key(Qt::Key_Return);
+             EXPECT_EQ(Text(reverse, "txtResult"), FindDiceText(3, 8));
+         }},
+        {frmWeapons::staticMetaObject.className(),
+         [this](QWidget *weapons) {
+             SCOPED_TRACE("weapons: Enter");
+             sound.Clear();
+             Key(Qt::Key_Return);
+             EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
+             EXPECT_FALSE(Text(weapons, "txtResult").isEmpty());
+         }},
+        {frmStatsGenerator::staticMetaObject.className(),
+         [this](QWidget *generator) {
+             SCOPED_TRACE("stats generator: a list by the arrows, Randomize by Tab and Space");
+             EXPECT_EQ(Focus(), QStringLiteral("cmbSex"));
+             const QString before = Text(generator, "txtTextOut");
+             Key(Qt::Key_Down);
+             EXPECT_EQ(generator->findChild<QComboBox *>(QStringLiteral("cmbSex"))->currentIndex(), 1);
+             EXPECT_NE(Text(generator, "txtTextOut"), before);
+             ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(1)")));
+             sound.Clear();
+             Key(Qt::Key_Space);
+             EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
+         }},
+        {frmStatsCounter::staticMetaObject.className(),
+         [](QWidget *counter) {
+             SCOPED_TRACE("stats counter: a stat up and down");
+             const QString value = Text(counter, "cmndValue(0)");
+             ASSERT_TRUE(TabTo(QStringLiteral("cmndPlus(0)")));
+             Key(Qt::Key_Space);
+             EXPECT_EQ(Text(counter, "cmndValue(0)").toInt(), value.toInt() + 1);
+             // Left goes to the "-" of the same stat, Down to the next stat's.
+             Key(Qt::Key_Left);
+             EXPECT_EQ(Focus(), QStringLiteral("cmndMinus(0)"));
+             Key(Qt::Key_Return);
+             EXPECT_EQ(Text(counter, "cmndValue(0)"), value);
+             Key(Qt::Key_Down);
+             EXPECT_EQ(Focus(), QStringLiteral("cmndMinus(1)"));
+         }},
+        {frmAling::staticMetaObject.className(),
+         [](QWidget *window) {
+             SCOPED_TRACE("alignment meter: an answer by Tab and Enter, another by its access key");
+             auto *meter = static_cast<frmAling *>(window);
+             ASSERT_TRUE(TabTo(QStringLiteral("lblInput(2)")));
+             Key(Qt::Key_Return);
+             EXPECT_EQ(meter->CurrentQuestion(), 2);
+             Key(Qt::Key_3, Qt::AltModifier);
+             EXPECT_EQ(meter->CurrentQuestion(), 3);
+         }},
+        {frmDiceTray::staticMetaObject.className(),
+         [](QWidget *tray) {
+             SCOPED_TRACE("dice tray: a roll typed, then Enter; a die by Tab and Space");
+             EXPECT_EQ(Focus(), QStringLiteral("txtRoll"));
+             // The log lasts: it may hold rolls of earlier cases.
+             auto *history = tray->findChild<QListWidget *>(QStringLiteral("lstLog"));
+             ASSERT_NE(history, nullptr);
+             const int before = history->count();
+             Type(QStringLiteral("3d6"));
+             Key(Qt::Key_Return);
+             const int total = Text(tray, "lblTotal").toInt();
+             EXPECT_TRUE(total >= 3 && total <= 18) << Text(tray, "lblTotal").toStdString();
+             EXPECT_EQ(history->count(), before + 1);
+             ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(%1)").arg(frmDiceTray::kFirstDie)));
+             Key(Qt::Key_Space);
+             EXPECT_EQ(history->count(), before + 2);
+         }},
+    };
     StartMainMenu();
-    {
-        SCOPED_TRACE("dice roller: boxes, then Enter");
-        auto *dice = OpenByKeys<frmDice>(QStringLiteral("Cmnd(1)"));
-        EXPECT_EQ(Focus(), QStringLiteral("txtN"));
-        Type(QStringLiteral("3"));
-        Key(Qt::Key_Tab);
-        Type(QStringLiteral("8"));
-        sound.Clear();
-        Key(Qt::Key_Return);
-        EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
-        EXPECT_TRUE(Text(dice, "txtResult").startsWith(QStringLiteral("Dice:    3D8")));
-    }
-    {
-        SCOPED_TRACE("dice reverse: the range, then Enter");
-        auto *reverse = OpenByKeys<frmRange2Dice>(QStringLiteral("Cmnd(7)"));
-        EXPECT_EQ(Focus(), QStringLiteral("txtFrom"));
-        Type(QStringLiteral("3"));
-        Key(Qt::Key_Tab);
-        Type(QStringLiteral("8"));
-        Key(Qt::Key_Return);
-        EXPECT_EQ(Text(reverse, "txtResult"), FindDiceText(3, 8));
-    }
-    {
-        SCOPED_TRACE("weapons: Enter");
-        auto *weapons = OpenByKeys<frmWeapons>(QStringLiteral("Cmnd(8)"));
-        sound.Clear();
-        Key(Qt::Key_Return);
-        EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
-        EXPECT_FALSE(Text(weapons, "txtResult").isEmpty());
-    }
-    {
-        SCOPED_TRACE("stats generator: a list by the arrows, Randomize by Tab and Space");
-        auto *generator = OpenByKeys<frmStatsGenerator>(QStringLiteral("Cmnd(0)"));
-        EXPECT_EQ(Focus(), QStringLiteral("cmbSex"));
-        const QString before = Text(generator, "txtTextOut");
-        Key(Qt::Key_Down);
-        EXPECT_EQ(generator->findChild<QComboBox *>(QStringLiteral("cmbSex"))->currentIndex(), 1);
-        EXPECT_NE(Text(generator, "txtTextOut"), before);
-        ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(1)")));
-        sound.Clear();
-        Key(Qt::Key_Space);
-        EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
-    }
-    {
-        SCOPED_TRACE("stats counter: a stat up and down");
-        auto *counter = OpenByKeys<frmStatsCounter>(QStringLiteral("Cmnd(5)"));
-        const QString value = Text(counter, "cmndValue(0)");
-        ASSERT_TRUE(TabTo(QStringLiteral("cmndPlus(0)")));
-        Key(Qt::Key_Space);
-        EXPECT_EQ(Text(counter, "cmndValue(0)").toInt(), value.toInt() + 1);
-        // Left goes to the "-" of the same stat, Down to the next stat's.
-        Key(Qt::Key_Left);
-        EXPECT_EQ(Focus(), QStringLiteral("cmndMinus(0)"));
-        Key(Qt::Key_Return);
-        EXPECT_EQ(Text(counter, "cmndValue(0)"), value);
-        Key(Qt::Key_Down);
-        EXPECT_EQ(Focus(), QStringLiteral("cmndMinus(1)"));
-    }
-    {
-        SCOPED_TRACE("alignment meter: an answer by Tab and Enter, another by its access key");
-        WriteText(userFile, Questionnaire(QStringLiteral("3"),
-                                          {{"G", "E", "L", "C"}, {"G", "E", "L", "C"}, {"G", "E", "L", "C"}}));
-        auto *meter = OpenByKeys<frmAling>(QStringLiteral("Cmnd(6)"));
-        ASSERT_TRUE(TabTo(QStringLiteral("lblInput(2)")));
-        Key(Qt::Key_Return);
-        EXPECT_EQ(meter->CurrentQuestion(), 2);
-        Key(Qt::Key_3, Qt::AltModifier);
-        EXPECT_EQ(meter->CurrentQuestion(), 3);
+    for (const Tool &tool : Tools()) {
+        if (tool.caption == nullptr)
+            continue;
+        SCOPED_TRACE(tool.caption);
+        const auto job = jobs.find(tool.kind);
+        if (job == jobs.end()) {
+            ADD_FAILURE() << tool.kind << " has no case of its main job by keys here";
+            continue;
+        }
+        QWidget *window = OpenByKeys(tool.kind);
+        ASSERT_NE(window, nullptr);
+        job->second(window);
     }
 }
 
 TEST_F(KeyboardTest, TheTitleRowRollsUpClosesAndMovesTheWindow)
 {
     StartMainMenu();
-    auto *dice = OpenByKeys<frmDice>(QStringLiteral("Cmnd(1)"));
+    auto *dice = OpenByKeys<frmDice>();
     // The title row comes last in the order of Tab, after the window's own controls.
     ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(2)")));
     Key(Qt::Key_Tab);
@@ -233,7 +242,7 @@ TEST_F(KeyboardTest, TheTitleRowRollsUpClosesAndMovesTheWindow)
 TEST_F(KeyboardTest, AClickLeavesTheFocusWhereItWasAndShowsNoMark)
 {
     StartMainMenu();
-    auto *dice = OpenByKeys<frmDice>(QStringLiteral("Cmnd(1)"));
+    auto *dice = OpenByKeys<frmDice>();
     auto *txtN = dice->findChild<QLineEdit *>(QStringLiteral("txtN"));
     ASSERT_EQ(QApplication::focusWidget(), txtN);
     for (const char *name : {"Cmnd(1)", "Cmnd(0)", "lblTitle"}) {

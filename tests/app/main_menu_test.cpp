@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+#include <vector>
+
 using namespace tamberlyn;
 using tamberlyn::test::WindowTest;
 
@@ -75,17 +78,16 @@ TEST_F(MainMenuTest, LoadTurnsSoundOnPlaysTheThemeAndWelcomes)
 TEST_F(MainMenuTest, EntriesStandInOneColumnInTheirOrder)
 {
     QWidget *menu = StartMainMenu();
-    const struct {
+    // The table's rows in its order, then "Exit".
+    struct Entry {
         int index;
         const char *caption;
-    } order[] = {{0, "Stats Min/Max Generator"},
-                 {1, "Dice Roller"},
-                 {5, "Stats Counter"},
-                 {6, "Alingments"},
-                 {7, "Dice Reverse"},
-                 {8, "Weapons"},
-                 {9, "Dice Tray"},
-                 {2, "Exit"}};
+    };
+    std::vector<Entry> order;
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr)
+            order.push_back({tool.index, tool.caption});
+    order.push_back({2, "Exit"});
     int lastY = -1;
     int x = -1;
     for (const auto &e : order) {
@@ -113,32 +115,30 @@ TEST_F(MainMenuTest, EntriesStandInOneColumnInTheirOrder)
 TEST_F(MainMenuTest, HintsFollowThePointer)
 {
     QWidget *menu = StartMainMenu();
-    const struct {
-        const char *control;
+    struct Case {
+        QString control;
         const char *hint; // nullptr: the hint stays
-    } cases[] = {
-        {"Cmnd(0)", "Stats generator counts Max and Min values of stats"},
-        {"Cmnd(6)", nullptr},
-        {"Cmnd(1)", "Will roll your favourite dice like 3D5-3"},
-        {"Cmnd(7)", nullptr},
-        {"Cmnd(2)", "Will quit program"},
-        {"Cmnd(8)", nullptr},
-        {"Cmnd(3)", "Will quit program"},
-        {"Cmnd(4)", "Will minimize window"},
-        {"Cmnd(5)", "Will count secondary stats"},
-        {"Cmnd(9)", "Will roll any dice, like 4d6kh3 or 3d6!"},
-        {"Label5", "Little help ..."},
-        {"Status", "Tool tip :)"},
-        {"lblTitle", "Drag and move to move window"},
-        {"Image1", nullptr},
     };
-    // Until the first hint, the welcome stays.
-    MoveOver(Control(menu, QStringLiteral("Cmnd(6)")));
+    // Every tool's entry with the table's hint, between the menu's own controls.
+    std::vector<Case> cases = {
+        {QStringLiteral("Cmnd(2)"), "Will quit program"},
+        {QStringLiteral("Cmnd(3)"), "Will quit program"},
+        {QStringLiteral("Label5"), "Little help ..."},
+    };
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr)
+            cases.push_back({QStringLiteral("Cmnd(%1)").arg(tool.index), tool.hint});
+    cases.insert(cases.end(), {{QStringLiteral("Cmnd(4)"), "Will minimize window"},
+                               {QStringLiteral("Status"), "Tool tip :)"},
+                               {QStringLiteral("lblTitle"), "Drag and move to move window"},
+                               {QStringLiteral("Image1"), nullptr}});
+    // Until the first hint, the welcome stays: a picture has none.
+    MoveOver(Control(menu, QStringLiteral("Image1")));
     EXPECT_EQ(StatusText(menu), QStringLiteral("Welcome, Adventurer."));
     QString expected = StatusText(menu);
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.control);
-        MoveOver(Control(menu, QString::fromLatin1(c.control)));
+        SCOPED_TRACE(c.control.toStdString());
+        MoveOver(Control(menu, c.control));
         if (c.hint)
             expected = QString::fromLatin1(c.hint);
         EXPECT_EQ(StatusText(menu), expected);
@@ -255,6 +255,21 @@ TEST_F(MainMenuTest, EveryRowHasItsEntryAndEmblemAndNoTwoControlsShareAName)
     const qsizetype all = names.size();
     names.removeDuplicates();
     EXPECT_EQ(names.size(), all);
+}
+
+// Two rows with one index would give the menu two Cmnd(N), of which a click opens the first's tool
+// only; 2, 3 and 4 are the menu's own "Exit", "x" and "_".
+TEST(ToolTable, EveryEntryHasACmndIndexOfItsOwn)
+{
+    std::set<int> taken = {2, 3, 4};
+    for (const Tool &tool : Tools()) {
+        if (tool.caption == nullptr)
+            continue;
+        SCOPED_TRACE(tool.caption);
+        EXPECT_GE(tool.index, 0);
+        EXPECT_TRUE(taken.insert(tool.index).second) << "Cmnd(" << tool.index << ") is taken";
+        EXPECT_EQ(FindTool(tool.index), &tool);
+    }
 }
 
 TEST_F(MainMenuTest, AToolThatIsNotThereOnlyClicks)

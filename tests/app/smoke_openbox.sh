@@ -5,13 +5,15 @@
 # the program), nothing of the program covers it, and the editor is the active window, its "Open"
 # under the pointer when the pointer is over it.
 #
-#   smoke_openbox.sh PROGRAM [SCALE] [SCREEN [free|editor-free]]
+#   smoke_openbox.sh PROGRAM [SCALE] [SCREEN [free|editor-free [ORDER]]]
 #
+# ORDER "reversed" opens the entries from the bottom up, "meter-first" the meter and its editor
+# before the rest, as a player may: the free space must not depend on the order of the menu.
 # SCREEN (WIDTHxHEIGHT in logical pixels, say 1280x800) gives a desktop too small for every
 # window side by side: windows may then lie over others, but none may be covered. With "free"
 # every window must still open in free space there, with "editor-free" the question editor.
 set -u
-exe=$1 scale=${2:-1} screen=${3:-} strict=${4:-}
+exe=$1 scale=${2:-1} screen=${3:-} strict=${4:-} order=${5:-menu}
 . "$(dirname "$0")/../support/accessible_map.sh"
 for tool in Xvfb openbox xdotool xwininfo xprop xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)"; exit 1; }
@@ -120,43 +122,63 @@ click() {
   xdotool mousemove --sync $((wx + $(px "$cx"))) $((wy + $(px "$cy"))) click 1
 }
 
-# Every entry from the top, as the menu lists them, but "Exit", the last.
+# Opens the menu's entry and checks the windows it brings.
+open_entry() {
+  local before new win
+  before=$(stacking)
+  click frmMain "$1" "$menu"
+  new=$(wait_new "$before")
+  [ -n "$new" ] || fail "$1: no window opened"
+  for win in $new; do check_free "$win" "$1: $(name "$win")"; done
+}
+
+# The question editor from the meter's "Editor": in free space, active, its "Open" in reach.
+open_editor() {
+  meter=$(xdotool search --onlyvisible --name '^Tamberlyn Alingment meter$' | head -n 1)
+  # On a small screen a later window may lie over the meter's "Editor": bring the meter forward
+  # first, as a player does by clicking it.
+  xdotool windowactivate --sync "$meter" 2>/dev/null || xdotool windowraise "$meter"
+  before=$(stacking)
+  click frmAling Editor "$meter"
+  editor=$(wait_new "$before")
+  [ -n "$editor" ] || fail "Editor: the question editor did not open"
+  check_free "$editor" "the question editor"
+  active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*')
+  [ "$(printf '%d' "$active")" = "$editor" ] || fail "the question editor is not the active window"
+  # Its "Open", where the pointer reaches the editor and nothing else.
+  eval "$(xwininfo -id "$editor" | awk '/Absolute upper-left X/ {print "ex=" $4} /Absolute upper-left Y/ {print "ey=" $4}')"
+  read -r ox oy <<<"$(map_at frmEditQuestions Open)" || fail "the editor has no control named \"Open\""
+  xdotool mousemove --sync $((ex + $(px "$ox"))) $((ey + $(px "$oy")))
+  eval "$(xdotool getmouselocation --shell)"
+  # The pointer's window is the editor's frame, which the window manager put around it.
+  reach=" $editor " w=$editor
+  while p=$(xwininfo -id "$w" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') && [ -n "$p" ] \
+        && ! xwininfo -id "$w" -tree | grep -q 'Parent window id: .*(the root window)'; do
+    w=$(printf '%d' "$p")
+    reach="$reach$w "
+  done
+  case $reach in *" $WINDOW "*) ;; *) fail "the pointer over the editor's Open is over $(name "$WINDOW") ($WINDOW)" ;; esac
+  echo "the question editor is active and its Open is in reach"
+}
+
+# Every entry, as the menu lists them (or in the order asked for), but "Exit", the last.
 mapfile -t entries < <(map_entries)
 [ ${#entries[@]} -gt 1 ] || fail "the main menu's entries are not in its accessible map"
-for entry in "${entries[@]}"; do
-  [ "$entry" = Exit ] && continue
-  before=$(stacking)
-  click frmMain "$entry" "$menu"
-  new=$(wait_new "$before")
-  [ -n "$new" ] || fail "$entry: no window opened"
-  for win in $new; do check_free "$win" "$entry: $(name "$win")"; done
-done
-
-meter=$(xdotool search --onlyvisible --name '^Tamberlyn Alingment meter$' | head -n 1)
-# On a small screen a later window may lie over the meter's "Editor": bring the meter forward
-# first, as a player does by clicking it.
-xdotool windowactivate --sync "$meter" 2>/dev/null || xdotool windowraise "$meter"
-before=$(stacking)
-click frmAling Editor "$meter"
-editor=$(wait_new "$before")
-[ -n "$editor" ] || fail "Editor: the question editor did not open"
-check_free "$editor" "the question editor"
-active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*')
-[ "$(printf '%d' "$active")" = "$editor" ] || fail "the question editor is not the active window"
-# Its "Open", where the pointer reaches the editor and nothing else.
-eval "$(xwininfo -id "$editor" | awk '/Absolute upper-left X/ {print "ex=" $4} /Absolute upper-left Y/ {print "ey=" $4}')"
-read -r ox oy <<<"$(map_at frmEditQuestions Open)" || fail "the editor has no control named \"Open\""
-xdotool mousemove --sync $((ex + $(px "$ox"))) $((ey + $(px "$oy")))
-eval "$(xdotool getmouselocation --shell)"
-# The pointer's window is the editor's frame, which the window manager put around it.
-reach=" $editor " w=$editor
-while p=$(xwininfo -id "$w" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') && [ -n "$p" ] \
-      && ! xwininfo -id "$w" -tree | grep -q 'Parent window id: .*(the root window)'; do
-  w=$(printf '%d' "$p")
-  reach="$reach$w "
-done
-case $reach in *" $WINDOW "*) ;; *) fail "the pointer over the editor's Open is over $(name "$WINDOW") ($WINDOW)" ;; esac
-echo "the question editor is active and its Open is in reach"
+tools=()
+for entry in "${entries[@]}"; do [ "$entry" = Exit ] || tools+=("$entry"); done
+case $order in
+  menu)
+    for entry in "${tools[@]}"; do open_entry "$entry"; done
+    open_editor ;;
+  reversed)
+    for ((i = ${#tools[@]} - 1; i >= 0; i--)); do open_entry "${tools[i]}"; done
+    open_editor ;;
+  meter-first)
+    open_entry Alingments
+    open_editor
+    for entry in "${tools[@]}"; do [ "$entry" = Alingments ] || open_entry "$entry"; done ;;
+  *) fail "unknown order $order" ;;
+esac
 
 click frmMain Exit "$menu"
 for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done

@@ -439,7 +439,7 @@ TEST_P(TextFit, WeaponsWithEveryShippedCombination)
                     weapon.BUC = b;
                     weapon.Metal = m;
                     weapon.CurDurability = RoundHalfEvenClamped(ComposeWeapon(weapon, tables).MaxDurability);
-                    box->setPlainText(DescribeWeapon(weapon, tables));
+                    box->setPlainText(DescribeWeapon(weapon, tables, WeaponText::Shown));
                     longest = std::max(longest, box->document()->blockCount());
                     const QString cut = BoxCut(box);
                     ASSERT_TRUE(cut.isEmpty()) << cut.toStdString() << ":\n" << box->toPlainText().toStdString();

@@ -1,14 +1,20 @@
 #include "CliRun.h"
 
 #include "cli/DataCheck.h"
+#include "profile/Journal.h"
 #include "weapons/WeaponTables.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace tamberlyn;
 using namespace tamberlyn::test;
@@ -408,3 +414,43 @@ TEST_F(CheckTest, FilesWithOtherNamesAreCheckedAsWhatTheirSectionsShow)
     WriteBytes(dir.path() + "/five.ini", five);
     EXPECT_EQ(Lines(RunCliWith({"check", dir.path() + "/five.ini"}).out).size(), 1);
 }
+
+#ifdef Q_OS_UNIX // the journal's name on POSIX systems
+namespace {
+// Where the journal of a rewrite in place of path would be.
+QString JournalOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tamberlyn/journal/%1-%2.journal").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+} // namespace
+
+TEST_F(CheckTest, JournalsOfACheckedFileAreTold)
+{
+    const QString path = QuestionFile();
+    const QString journal = JournalOf(path);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(journal).absolutePath()));
+    ::chmod(QFile::encodeName(QFileInfo(journal).absolutePath()).constData(), 0700);
+
+    // Something that is no journal stands at its name: told, never opened (a pipe would hang).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    CliResult r = RunCliWith({"check", path});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(journal + QStringLiteral(" stands where a journal"))) << r.out.toStdString();
+    QFile::remove(journal);
+
+    // A save cut short that cannot be finished (here its lock cannot be taken): the file may be
+    // damaged, and the check says so and where the journal is.
+    WriteBytes(journal, JournalBytes({QFile::encodeName(path), ReadBytes(path), "[HEAD]\r\nitems=1\r\n"}));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral(".lock")).constData(), 0600), 0);
+    r = RunCliWith({"check", path});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(path + QStringLiteral(": may be damaged: a save of it was cut short")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(journal)) << r.out.toStdString();
+    QFile::remove(path + QStringLiteral(".lock"));
+    QFile::remove(journal);
+}
+#endif

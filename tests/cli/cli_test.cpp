@@ -188,6 +188,29 @@ TEST_F(CliTest, RollShowsEveryDieOfAnyExpression)
     EXPECT_TRUE(zero.out.endsWith(QStringLiteral("Result of roll: division by zero\n"))) << zero.out.toStdString();
 }
 
+// Labels as players type them, quoted or not: each part's line shows its label, the JSON too.
+TEST_F(CliTest, RollTakesLabelsInAnyOfItsArguments)
+{
+    const CliResult quoted = RunCliWith({"roll", "2d6 [fire] + 1d6 [cold]", "--seed", "4"});
+    const CliResult split = RunCliWith({"roll", "2d6", "[fire]", "+", "1d6", "[cold]", "--seed", "4"});
+    EXPECT_EQ(quoted.code, 0) << quoted.err.toStdString();
+    EXPECT_EQ(split.out, quoted.out);
+    EXPECT_TRUE(quoted.out.startsWith(QStringLiteral("Dice:    2d6[fire]+1d6[cold]\n"))) << quoted.out.toStdString();
+    EXPECT_TRUE(quoted.out.contains(QStringLiteral("\n2d6[fire]: "))) << quoted.out.toStdString();
+    EXPECT_TRUE(quoted.out.contains(QStringLiteral("\n1d6[cold]: "))) << quoted.out.toStdString();
+
+    const CliResult sword = RunCliWith({"roll", "1d20+5", "[Long", "sword]", "--json"});
+    EXPECT_EQ(sword.code, 0) << sword.err.toStdString();
+    const QJsonObject o = JsonOf(sword.out);
+    EXPECT_EQ(o.value("expression").toString(), QStringLiteral("1d20+5[Long sword]"));
+    const QJsonArray terms = o.value("terms").toArray();
+    ASSERT_EQ(terms.size(), 2);
+    EXPECT_FALSE(terms[0].toObject().contains("label"));
+    EXPECT_EQ(terms[1].toObject().value("label").toString(), QStringLiteral("Long sword"));
+    EXPECT_EQ(o.value("lowest").toInt(), 6);
+    EXPECT_EQ(o.value("highest").toInt(), 25);
+}
+
 TEST_F(CliTest, ReverseAndDicePrintTheDiceReverseLineAndTheNotation)
 {
     const struct {

@@ -1,9 +1,11 @@
 #include "core/NumericText.h"
+#include "support/QStringPrinter.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -152,4 +154,32 @@ TEST(SectionNumber, ReadsOnlyNamesAsTheFilesWriteThem)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SectionNumber(QString::fromLatin1(c.name), QString::fromLatin1(c.prefix), c.minDigits), c.n);
     }
+}
+
+TEST(SignedText, WritesSignAndDigits)
+{
+    const struct {
+        qint32 value;
+        const char *text;
+    } cases[] = {{0, ""},
+                 {1, "+1"},
+                 {-1, "-1"},
+                 {5, "+5"},
+                 {-12, "-12"},
+                 {2147483647, "+2147483647"},
+                 {INT_MIN, "-2147483648"},
+                 {100, "+100"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(SignedText(c.value), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(SeedOfText, TakesWholeNumbersOfSixtyFourBits)
+{
+    EXPECT_EQ(SeedOfText(QStringLiteral("0")), 0u);
+    EXPECT_EQ(SeedOfText(QStringLiteral("007")), 7u);
+    EXPECT_EQ(SeedOfText(QStringLiteral("18446744073709551615")), 18446744073709551615u);
+    for (const char *bad : {"", " 5", "+5", "-1", "5 ", "0x10", "1e3", "18446744073709551616"})
+        EXPECT_EQ(SeedOfText(QString::fromLatin1(bad)), std::nullopt) << bad;
 }

@@ -175,6 +175,17 @@ TEST(DistributionTip, SaysHowTheDiceFallUnderTheChart)
     EXPECT_EQ(wide.lines.size(), 2);
 }
 
+// What a screen reader hears in place of the chart.
+TEST(DistributionTip, SummarySaysTheRangeTheAverageAndTheChanceOfTheRoll)
+{
+    LocaleScope c(QLocale::c());
+    EXPECT_EQ(RollerTip({3, 6, 0}, 12).summary, QStringLiteral("3D6: 3 to 18, average 10.5; 12 or more: 37.50%"));
+    EXPECT_EQ(RollerTip({1, 6, -1}, 3).summary, QStringLiteral("1D6 -1: 0 to 5, average 2.5; 3 or more: 50.00%"));
+    EXPECT_EQ(ReverseTip({1, 6, 2}).summary, QStringLiteral("1D6+2: 3 to 8, average 5.5"));
+    // Too many totals to chart: the range and the average all the same.
+    EXPECT_EQ(ReverseTip({50000, 100, 0}).summary, QStringLiteral("50000D100: 50000 to 5000000, average 2525000"));
+}
+
 // The tooltip wraps its lines between phrases only.
 TEST(KeepPhrasesTogether, BreaksOnlyAfterCommasAndSemicolons)
 {

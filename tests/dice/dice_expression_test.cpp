@@ -1,4 +1,4 @@
-#include "core/mdlDeclars.h"
+#include "core/RandomSequence.h"
 #include "dice/DiceChart.h"
 #include "dice/DiceExpression.h"
 #include "dice/DiceExpressionRoll.h"
@@ -86,6 +86,17 @@ TEST(DiceExpression, WritesWhatItReadsInOneForm)
         {"{4d6+3d8}k4", "{4d6+3d8}kh4"},
         {"2.0+0.1+0.25", "2+0.1+0.25"},
         {"0.000001", "0.000001"},
+        // Labels stay with their part, in parentheses where the part needs them.
+        {"1d20+5 [Longsword]", "1d20+5[Longsword]"},
+        {"2d6 [fire] + 1d6 [ cold ]", "2d6[fire]+1d6[cold]"},
+        {"4d6kh3[Strength]", "4d6kh3[Strength]"},
+        {"(1d6+2)[fire]*2", "(1d6+2)[fire]*2"},
+        {"2*(1d6[a]+3)[b]", "2*(1d6[a]+3)[b]"},
+        {"(-3)[x]", "(-3)[x]"},
+        {"-1d4[x]", "-1d4[x]"},
+        {"{1d20[a], 1d20[b]}kh1[best]", "{1d20[a], 1d20[b]}kh1[best]"},
+        {"floor(1d6/2)[half]", "floor(1d6/2)[half]"},
+        {"1d6[Fire & Ice: 2 + 3]", "1d6[Fire & Ice: 2 + 3]"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -133,6 +144,14 @@ TEST(DiceExpression, NamesTheFaultAndWhereItIs)
         {"1000000000.99999999", "1000000000.99999999: number larger than 1000000000 at 1"},
         {"2 3", "2 3: unexpected '3' at 3"},
         {"1d6 \xd9\xa3", "1d6 \xd9\xa3: unexpected '\xd9\xa3' at 5"},
+        {"1d6[fire", "1d6[fire: '[' opened here is not closed at 4"},
+        {"1d6[fire][hot]", "1d6[fire][hot]: a second label at 10"},
+        {"(1d6[fire])[hot]", "(1d6[fire])[hot]: a second label at 12"},
+        {"1d6[ ]", "1d6[ ]: an empty label at 4"},
+        {"1d6[a[b]", "1d6[a[b]: a label holds no '[' at 6"},
+        {"1d6[a\nb]", "1d6[a\nb]: a label is one line of text at 6"},
+        {"[fire]1d6", "[fire]1d6: unexpected '[' at 1"},
+        {"2d6[fire]kh1", "2d6[fire]kh1: unexpected 'k' at 10"},
         {"((((((((((((((((((((((1))))))))))))))))))))))",
          "((((((((((((((((((((((1)))))))))))))))))))))): nested more than 20 deep at 21"},
     };
@@ -196,6 +215,36 @@ TEST(DiceExpressionRoll, RecordsEachDieAndWhatBecameOfIt)
         }
         for (const RolledDie &d : roll.terms[3].dice)
             EXPECT_EQ(d.score, d.value >= 8 ? 1 : d.value == 1 ? -1 : 0);
+    }
+}
+
+// A label shows on its term's line, a labelled number gets a line of its own, and neither the
+// roll nor its odds change.
+TEST(DiceExpressionRoll, LabelsAreShownAndCountForNothing)
+{
+    RandomSequence labelled;
+    RandomSequence bare;
+    labelled.Seed(11);
+    bare.Seed(11);
+    const DiceExpression e = Parsed("{2d6[fire]+1d6[cold]}kh2[best]+5[Strength]");
+    const ExpressionRoll roll = RollExpression(e, labelled);
+    const ExpressionRoll plain = RollExpression(Parsed("{2d6+1d6}kh2+5"), bare);
+    EXPECT_EQ(roll.total, plain.total);
+    ASSERT_EQ(roll.terms.size(), 4u);
+    EXPECT_EQ(roll.terms[0].notation, QStringLiteral("2d6[fire]"));
+    EXPECT_EQ(roll.terms[0].label, QStringLiteral("fire"));
+    EXPECT_EQ(roll.terms[1].label, QStringLiteral("cold"));
+    EXPECT_EQ(roll.terms[2].label, QStringLiteral("best"));
+    EXPECT_EQ(roll.terms[3].Text(), QStringLiteral("5[Strength]: 5"));
+    EXPECT_FALSE(e.Plain());
+    EXPECT_FALSE(Parsed("1d20[attack]").Plain());
+
+    const DiceOdds withLabels = OddsOf("{2d6[fire]+1d6[cold]}kh2[best]+5[Strength]");
+    const DiceOdds without = OddsOf("{2d6+1d6}kh2+5");
+    ASSERT_EQ(withLabels.Points().size(), without.Points().size());
+    for (size_t i = 0; i < without.Points().size(); ++i) {
+        EXPECT_EQ(withLabels.Points()[i].total, without.Points()[i].total);
+        EXPECT_EQ(withLabels.Points()[i].ways, without.Points()[i].ways);
     }
 }
 

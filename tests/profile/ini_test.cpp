@@ -1,3 +1,4 @@
+#include "profile/IniFile.h"
 #include "profile/modIni.h"
 #include "support/Files.h"
 
@@ -418,6 +419,36 @@ TEST_F(IniTest, BatchWithANameThatCannotBeStoredWritesNothing)
         EXPECT_FALSE(batch.ErrorString().isEmpty());
         EXPECT_EQ(Get(path), QByteArray("[S]\r\nk=1\r\n"));
     }
+}
+
+// An edit works from the file as it is at the commit: a change another program made after the
+// batch was set up is seen and kept, and an edit that refuses stores nothing.
+TEST_F(IniTest, BatchEditSeesTheFileAsItIsAtTheCommit)
+{
+    const QString path = Path();
+    Put(path, "[List]\r\nCount=1\r\n[Item1]\r\nName=A\r\n");
+    IniBatch batch(path);
+    batch.Write(QStringLiteral("List"), QStringLiteral("Touched"), QStringLiteral("yes"));
+    batch.Edit([](IniFile &file) {
+        const int count = file.Value(QStringLiteral("List"), QStringLiteral("Count")).value_or(QString()).toInt();
+        const QString next = QStringLiteral("Item%1").arg(count + 1);
+        file.Set(next, QStringLiteral("Name"), QStringLiteral("C"));
+        file.Set(QStringLiteral("List"), QStringLiteral("Count"), QString::number(count + 1));
+        return QString();
+    });
+    // Another program adds B meanwhile.
+    ASSERT_TRUE(WriteIni(QStringLiteral("Item2"), QStringLiteral("Name"), QStringLiteral("B"), path));
+    ASSERT_TRUE(WriteIni(QStringLiteral("List"), QStringLiteral("Count"), QStringLiteral("2"), path));
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_EQ(Get(path), QByteArray("[List]\r\nCount=3\r\nTouched=yes\r\n[Item1]\r\nName=A\r\n[Item2]\r\nName=B\r\n"
+                                    "[Item3]\r\nName=C\r\n"));
+
+    IniBatch refused(path);
+    refused.Write(QStringLiteral("List"), QStringLiteral("Count"), QStringLiteral("0"));
+    refused.Edit([](IniFile &) { return QStringLiteral("the list is full"); });
+    EXPECT_FALSE(refused.Commit());
+    EXPECT_EQ(refused.ErrorString(), QStringLiteral("the list is full"));
+    EXPECT_TRUE(Get(path).contains("Count=3"));
 }
 
 #ifdef Q_OS_UNIX // permission bits, a size limit and symbolic links as POSIX gives them

@@ -1,11 +1,14 @@
+#include "profile/PosixSaveSystem.h"
 #include "profile/ProfileSave.h"
 #include "profile/modIni.h"
 #include "support/Files.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -644,3 +647,313 @@ TEST_F(SaveTest, AFileBeyondTheReadLimitIsLeftAsItIs)
     EXPECT_EQ(Stat(path).st_blocks, blocks);
     EXPECT_EQ(Files(dir_.path()), QStringList{S("t.ini")});
 }
+
+namespace {
+
+// Where this process keeps the journal of a file, and its folder.
+QString JournalFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + S("/tamberlyn/journal");
+}
+
+QString JournalOf(const QString &path)
+{
+    const struct stat st = Stat(path);
+    return JournalFolder() + QStringLiteral("/%1-%2.journal").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+// Stops the process at once once the journal is on the disk, before the file changes; with
+// half, after half of the new bytes are in the file.
+class KilledAfterJournal : public SaveSystem {
+public:
+    explicit KilledAfterJournal(bool half = false) : half_(half) {}
+    int FolderSync(int fd) override
+    {
+        journalled_ = true;
+        return SaveSystem::FolderSync(fd);
+    }
+    ssize_t Write(int fd, const char *data, size_t size, off_t offset) override
+    {
+        if (!journalled_)
+            return SaveSystem::Write(fd, data, size, offset);
+        if (half_)
+            SaveSystem::Write(fd, data, size / 2, offset);
+        ::_exit(9);
+    }
+    int Allocate(int fd, off_t size) override { return half_ ? SaveSystem::Allocate(fd, size) : (::_exit(9), 0); }
+
+private:
+    bool half_;
+    bool journalled_ = false;
+};
+
+class JournalTest : public SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        QDir(JournalFolder()).removeRecursively(); // what other cases' failing saves left
+        folder_ = Folder(S("ro"), 0755);
+        path_ = folder_ + S("/t.ini");
+        Put(path_, kOld);
+        ASSERT_EQ(::chmod(N(folder_).constData(), 0555), 0); // so that saves rewrite it in place
+    }
+    void TearDown() override
+    {
+        ::chmod(N(JournalFolder()).constData(), 0700);
+        QDir(JournalFolder()).removeRecursively();
+        SaveTest::TearDown();
+    }
+    // A rewrite in place to NewBytes() killed after its journal is on the disk.
+    void KillARewrite(bool half = false)
+    {
+        ASSERT_EQ(InChild([&] {
+                      KilledAfterJournal killer(half);
+                      ProfileSave save(path_, killer);
+                      return save.Open() && save.Commit(NewBytes()) ? 0 : 1;
+                  }),
+                  9);
+        ASSERT_TRUE(QFileInfo::exists(JournalOf(path_)));
+    }
+    // Rewrites the file where it is, as an editor that saves in place does.
+    void EditInPlace(const QByteArray &bytes)
+    {
+        const ino_t inode = Stat(path_).st_ino;
+        test::WriteBytes(path_, bytes);
+        ASSERT_EQ(Stat(path_).st_ino, inode);
+    }
+    // A read in a child that is stopped if it hangs: 0 when it read value for k.
+    int GuardedRead(const QString &value)
+    {
+        return InChild([&] {
+            ::alarm(5);
+            return ReadIni(S("S"), S("k"), path_) == value ? 0 : 1;
+        });
+    }
+    QString folder_, path_;
+};
+
+TEST_F(JournalTest, AKilledRewriteIsFinishedByTheNextRead)
+{
+    for (const bool half : {false, true}) {
+        SCOPED_TRACE(half ? "half of the new bytes in" : "killed before the file changed");
+        Put(path_, kOld, 0644);
+        KillARewrite(half);
+        EXPECT_EQ(ReadIni(S("S"), S("k"), path_), kNewValue.left(254));
+        EXPECT_EQ(test::ReadBytes(path_), NewBytes());
+        EXPECT_TRUE(Files(JournalFolder()).isEmpty()) << Files(JournalFolder()).join(u' ').toStdString();
+        EXPECT_TRUE(IniFileNotice(path_).isEmpty()) << IniFileNotice(path_).toStdString();
+    }
+}
+
+TEST_F(JournalTest, AJournalNeverPutsOldDataOverNewer)
+{
+    const QByteArray edit = "[S]\r\nk=edited by hand\r\nother=1\r\n";
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } cases[] = {
+        {"edited in place by another program", [&] { EditInPlace(edit); }},
+        {"a new file with the same path and inode",
+         [&] {
+             // The system gave the new file the old one's number: the journal is named as its own.
+             const QString journal = JournalOf(path_);
+             ::chmod(N(folder_).constData(), 0755);
+             QFile::remove(path_);
+             Put(path_, edit);
+             ::chmod(N(folder_).constData(), 0555);
+             if (JournalOf(path_) != journal) {
+                 ASSERT_TRUE(QFile::rename(journal, JournalOf(path_)));
+             }
+         }},
+        {"edited, then read by the data check", [&] { EditInPlace(edit); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(path_, kOld, 0644);
+        KillARewrite();
+        c.change();
+        // The read and a later save of another key leave the edit, and the user is told.
+        EXPECT_EQ(ReadIni(S("S"), S("k"), path_), S("edited by hand"));
+        EXPECT_TRUE(IniFileProblem(path_).isEmpty()) << IniFileProblem(path_).toStdString();
+        const QString notice = IniFileNotice(path_);
+        EXPECT_TRUE(notice.contains(S("changed by something else"))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(JournalFolder())) << notice.toStdString();
+        ASSERT_TRUE(WriteIni(S("S"), S("more"), S("2"), path_));
+        EXPECT_EQ(test::ReadBytes(path_), edit + "more=2\r\n");
+        EXPECT_EQ(ReadIni(S("S"), S("k"), path_), S("edited by hand"));
+        // Kept aside, not applied, not lost.
+        const QStringList kept = Files(JournalFolder());
+        ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+        EXPECT_TRUE(kept.first().contains(S(".kept")));
+        QDir(JournalFolder()).removeRecursively();
+    }
+}
+
+TEST_F(JournalTest, JournalsThatAreNotTheProgramsOwnAreIgnoredAndTold)
+{
+    const QByteArray edit = "[S]\r\nk=edited by hand\r\n";
+    const struct {
+        const char *what;
+        std::function<void(const QString &journal)> plant;
+        const char *says;
+    } cases[] = {
+        {"a pipe", [](const QString &j) { ASSERT_EQ(::mkfifo(N(j).constData(), 0600), 0); }, "a pipe"},
+        {"a link to a journal elsewhere",
+         [&](const QString &j) {
+             const QString elsewhere = Path(S("planted.journal"));
+             ASSERT_TRUE(QFile::rename(j, elsewhere));
+             ASSERT_EQ(::symlink(N(elsewhere).constData(), N(j).constData()), 0);
+         },
+         "a symbolic link"},
+        {"another user's journal", [](const QString &j) { ASSERT_EQ(::chown(N(j).constData(), kUser, kUserGroup), 0); },
+         "another user"},
+        {"a journal folder others may write into",
+         [](const QString &) { ASSERT_EQ(::chmod(N(JournalFolder()).constData(), 0777), 0); }, "other users"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(path_, kOld, 0644);
+        KillARewrite();
+        const QString journal = JournalOf(path_);
+        if (S(c.what) == S("a pipe")) {
+            ASSERT_TRUE(QFile::remove(journal));
+        }
+        c.plant(journal);
+        EditInPlace(edit);
+        EXPECT_EQ(GuardedRead(S("edited by hand")), 0) << "the read hung or applied the journal";
+        EXPECT_EQ(test::ReadBytes(path_), edit);
+        const QString notice = IniFileNotice(path_);
+        EXPECT_TRUE(notice.contains(S(c.says))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(JournalFolder())) << notice.toStdString();
+        // A save that would rewrite the file in place is refused rather than use it, at once.
+        QString why;
+        EXPECT_EQ(GuardedSave(path_, &why), 1) << why.toStdString();
+        EXPECT_TRUE(why.contains(S("journal"))) << why.toStdString();
+        EXPECT_EQ(test::ReadBytes(path_), edit);
+        ::chmod(N(JournalFolder()).constData(), 0700);
+        QDir(JournalFolder()).removeRecursively();
+        QFile::remove(Path(S("planted.journal")));
+    }
+    // The journal folder is made for this user alone.
+    ASSERT_TRUE(WriteIni(S("S"), S("k"), S("v"), path_));
+    EXPECT_EQ(Stat(JournalFolder()).st_mode & 07777, 0700u);
+}
+
+TEST_F(JournalTest, AReplayThatFailsIsReportedByTheRead)
+{
+    KillARewrite();
+    // The file's folder is now on a read-only mount: the rewrite cannot be finished.
+    if (!Root() || ::mount(N(folder_).constData(), N(folder_).constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount here";
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount(at.constData()); }
+    } unmount{N(folder_)};
+    ASSERT_EQ(::mount(nullptr, N(folder_).constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    const QString journal = JournalOf(path_);
+    EXPECT_EQ(ReadIni(S("S"), S("k"), path_), QString()) << "a file that may be cut short was read";
+    const QString problem = IniFileProblem(path_);
+    EXPECT_TRUE(problem.startsWith(S("may be damaged"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(S("read-only"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(journal)) << problem.toStdString();
+    IniBatch batch(path_);
+    batch.Write(S("S"), S("k"), S("x"));
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_TRUE(QFileInfo::exists(journal));
+}
+
+// Fails every lock with error, or the first times of them.
+class FailingLocks : public SaveSystem {
+public:
+    FailingLocks(int error, int times) : error_(error), times_(times) {}
+    int Lock(int fd) override
+    {
+        if (times_ != 0) {
+            --times_;
+            errno = error_;
+            return -1;
+        }
+        return SaveSystem::Lock(fd);
+    }
+
+private:
+    int error_;
+    int times_;
+};
+
+TEST_F(SaveTest, ALockThatCannotBeTakenIsNeverASilentUnlockedSave)
+{
+    const struct {
+        const char *what;
+        int error, times;
+        bool inPlace;
+        const char *says; // empty where the save goes through
+    } cases[] = {
+        {"no locks on this file system", ENOLCK, -1, false, "does not lock files"},
+        {"no locks, in place", ENOLCK, -1, true, "does not lock files"},
+        {"an I/O error", EIO, -1, false, "input/output error"},
+        {"a few interruptions", EINTR, 5, false, ""},
+        {"interrupted for good", EINTR, -1, false, "Interrupted system call"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = Folder(QString::number(c.error) + S(c.inPlace ? "p" : "c"), 0755);
+        const QString path = folder + S("/t.ini");
+        Put(path, kOld);
+        if (c.inPlace)
+            ::chmod(N(folder).constData(), 0555);
+        FailingLocks locks(c.error, c.times);
+        ProfileSave save(path, locks);
+        const QDeadlineTimer quick(3000);
+        const bool opened = save.Open();
+        EXPECT_FALSE(quick.hasExpired()) << "waited as for another program's save";
+        if (*c.says == 0) {
+            EXPECT_TRUE(opened) << save.ErrorString().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(save.ErrorString().contains(S(c.says))) << save.ErrorString().toStdString();
+        EXPECT_FALSE(save.ErrorString().contains(S("another program"))) << save.ErrorString().toStdString();
+        EXPECT_EQ(test::ReadBytes(path), kOld);
+    }
+}
+
+TEST_F(SaveTest, AFolderThatCannotBeMadeSaysWhy)
+{
+    Put(Path(S("file")), kOld);
+    const QString closed = Folder(S("closed"), 0555);
+    const struct {
+        const char *what;
+        QString data;
+        bool asUser;
+        const char *says;
+    } cases[] = {
+        {"a file in the way", Path(S("file/data")), false, "is a file, not a folder"},
+        {"permission refused", closed + S("/data"), true, "permission denied"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asUser && !Root())
+            continue;
+        const QString said = otherUserData + S("/why"); // where that user may write
+        QFile::remove(said);
+        const int code = InChild([&] {
+            if (c.asUser && !BecomeUser())
+                return 2;
+            qputenv("HOME", N(c.data)); // the data folder lies in the home folder
+            IniBatch batch(S("c:\\t.ini"));
+            batch.Write(S("S"), S("k"), S("v"));
+            if (batch.Commit())
+                return 0;
+            test::WriteBytes(said, batch.ErrorString().toUtf8());
+            return 1;
+        });
+        ASSERT_EQ(code, 1);
+        const QString why = QString::fromUtf8(test::ReadBytes(said));
+        EXPECT_TRUE(why.contains(S(c.says))) << why.toStdString();
+        EXPECT_FALSE(why.contains(S("does not exist"))) << why.toStdString();
+    }
+}
+
+} // namespace

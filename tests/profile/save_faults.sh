@@ -38,7 +38,29 @@ fdatasync EIO old 1
 fdatasync ENOSPC old 1
 fchmod EPERM old 1
 fsync EIO new 1
-read EIO old 1 file
+pread64 EIO old 1 file
 linkat ENOENT new 0
 CASES
+
+# A rewrite in place (the folder takes no new file) whose journal cannot be removed afterwards:
+# the save stands, and the journal left behind is never put over a later version of the file.
+mkdir "$dir/ro"
+printf '%s' "$old" > "$dir/ro/t.ini"
+chmod 0555 "$dir/ro"
+export XDG_DATA_HOME=$dir/data
+msg=$(strace -f -qq -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:error=EIO \
+        "$writer" --once "$dir/ro/t.ini" S k new 2>&1)
+rc=$?
+got=$(cat "$dir/ro/t.ini"; printf x); got=${got%x}
+edit=$'[S]\r\nk=edited in place\r\n'
+printf '%s' "$edit" > "$dir/ro/t.ini"
+"$writer" --read "$dir/ro/t.ini"
+after=$(cat "$dir/ro/t.ini"; printf x); after=${after%x}
+if [ $rc -ne 0 ] || [ "$got" != "$new" ] || [ "$after" != "$edit" ]; then
+  echo "FAIL: unlinkat=EIO in place: exit $rc, message '$msg', file '$got', after an edit and a read '$after'"
+  failed=1
+else
+  echo "ok: unlinkat=EIO in place: saved, and a later edit stays"
+fi
+chmod 0755 "$dir/ro"
 exit $failed

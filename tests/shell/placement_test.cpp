@@ -141,3 +141,28 @@ TEST(FreePlace, AWindowBeneathTheOthersGoesWhereTheyHideTheLeastOfItWhenNothingI
     EXPECT_EQ(covered(menu), 0);
     EXPECT_EQ(covered(meter), (849 - 408 + 1) * (463 - 336 + 1));
 }
+
+TEST(OnScreen, KeepsAShownPlaceAndBringsBackOneOffTheScreens)
+{
+    const QRect left(0, 0, 1920, 1040), right(1920, 0, 1280, 1024), small(0, 0, 1366, 728);
+    const struct {
+        const char *name;
+        QRect saved;
+        QList<QRect> areas;
+        QPoint at;
+    } cases[] = {
+        {"wholly on its screen", {816, 725, 320, 300}, {left}, {816, 725}},
+        {"across two screens that show all of it", {1800, 100, 320, 300}, {left, right}, {1800, 100}},
+        {"off the right of a smaller screen", {1500, 100, 320, 300}, {small}, {1046, 100}},
+        {"below a smaller screen", {816, 725, 320, 372}, {small}, {816, 356}},
+        {"on a second screen that is gone", {2400, 300, 320, 300}, {left}, {1600, 300}},
+        {"above and left of every screen", {-500, -400, 320, 300}, {left, right}, {0, 0}},
+        {"half on the second screen, below its end", {2000, 900, 320, 300}, {left, right}, {2000, 724}},
+        {"larger than the screen keeps its title row on it", {100, 100, 560, 900}, {QRect(0, 0, 800, 600)}, {100, 0}},
+        {"no screen at all", {816, 725, 320, 300}, {}, {816, 725}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Text(OnScreen(c.saved, c.areas)), Text(c.at));
+    }
+}

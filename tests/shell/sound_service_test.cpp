@@ -1,6 +1,6 @@
+#include "core/ProgramFolder.h"
 #include "support/RecordingSound.h"
 
-#include "core/mdlDeclars.h"
 #include "shell/QtSoundService.h"
 
 #include <QDir>

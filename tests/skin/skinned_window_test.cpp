@@ -1,3 +1,4 @@
+#include "core/PlayWave.h"
 #include "support/WindowTest.h"
 
 #include "app/frmMain.h"

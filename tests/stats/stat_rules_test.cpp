@@ -1,3 +1,4 @@
+#include "core/NumericText.h"
 #include "core/mdlDeclars.h"
 #include "stats/StatRules.h"
 #include "support/StatsGolden.h"
@@ -254,6 +255,51 @@ TEST_F(StatRulesTest, RandomizingATableThatWasNeverComputedEnds)
     EXPECT_EQ(t.PointsToDistribute, 81);
 }
 
+TEST(PoolMeaning, SaysThePoolInWords)
+{
+    const struct {
+        qint32 pool;
+        const char *words;
+    } cases[] = {{12, "12 of 81 points left"},
+                 {81, "81 of 81 points left"},
+                 {0, "All 81 points given out"},
+                 {-1, "1 point over the budget of 81"},
+                 {-15, "15 points over the budget of 81"},
+                 {-2147483647 - 1, "2147483648 points over the budget of 81"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pool);
+        EXPECT_EQ(PoolMeaning(c.pool), QString::fromLatin1(c.words));
+    }
+}
+
+TEST(KeptStatValues, ComeBackOnlyWithinTheLimits)
+{
+    StatTable t;
+    for (size_t i = 0; i < 9; ++i) {
+        t.Stats[i].Min = 3;
+        t.Stats[i].Max = 18;
+        t.Stats[i].Value = qint32(i) + 5;
+    }
+    t.PointsToDistribute = 81 - (5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13);
+    const QString kept = KeptStatValues(t);
+    EXPECT_EQ(kept, QStringLiteral("5,6,7,8,9,10,11,12,13"));
+    StatTable back = t;
+    for (StatRecord &s : back.Stats)
+        s.Value = 9;
+    back.PointsToDistribute = 0;
+    ASSERT_TRUE(RestoreStatValues(back, kept));
+    EXPECT_EQ(KeptStatValues(back), kept);
+    EXPECT_EQ(back.PointsToDistribute, t.PointsToDistribute);
+    for (const char *refused : {"", "5,6,7,8,9,10,11,12", "5,6,7,8,9,10,11,12,13,14", "5,6,7,8,9,10,11,12,19",
+                                "2,6,7,8,9,10,11,12,13", "5,6,x,8,9,10,11,12,13"}) {
+        SCOPED_TRACE(refused);
+        StatTable same = back;
+        EXPECT_FALSE(RestoreStatValues(same, QString::fromLatin1(refused)));
+        EXPECT_EQ(KeptStatValues(same), kept);
+        EXPECT_EQ(same.PointsToDistribute, back.PointsToDistribute);
+    }
+}
+
 TEST(StatCounterText, ListsValuesBonusesAndThePool)
 {
     StatTable t;
@@ -282,4 +328,10 @@ TEST(StatCounterText, ListsValuesBonusesAndThePool)
         for (const QString &line : lines)
             EXPECT_LE(line.size(), 26) << line.toStdString(); // the ranges text's width
     }
+    // Named, the character comes first, as in the ranges text.
+    const QStringList named =
+        StatCounterText(t, QStringLiteral("Female Dwarf Barbarian")).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(named.size(), 12);
+    EXPECT_EQ(named[0], QStringLiteral("Female Dwarf Barbarian"));
+    EXPECT_EQ(named.mid(1), StatCounterText(t).split(QStringLiteral("\r\n")));
 }

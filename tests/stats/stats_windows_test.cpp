@@ -1,9 +1,12 @@
+#include "core/NumericText.h"
 #include "support/QStringPrinter.h"
 #include "support/StatsGolden.h"
 #include "support/WindowTest.h"
 
 #include "app/frmMain.h"
 #include "core/mdlDeclars.h"
+#include "profile/modIni.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
@@ -413,8 +416,8 @@ TEST_F(StatsWindowsTest, RollUpToTheTitleRowAndBack)
         EXPECT_EQ(window->shpFrame()->height(), 32);
         EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("="));
         Click(window, QStringLiteral("Cmnd(4)"));
-        EXPECT_EQ(window->height(), 321);
-        EXPECT_EQ(window->shpFrame()->height(), 321);
+        EXPECT_EQ(window->height(), window->Config().fullHeight);
+        EXPECT_EQ(window->shpFrame()->height(), window->Config().fullHeight);
         EXPECT_EQ(window->Cmnd(4)->text(), QStringLiteral("_"));
         EXPECT_EQ(sound.played, (QStringList{"click.wav", "click.wav"}));
     }
@@ -432,16 +435,19 @@ TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
     // The counter's box holds its table, kept up to date by every step, and copies it.
     auto *box = Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"));
     const auto shown = [box] { return box->toPlainText(); };
-    const auto table = [] {
-        return StatCounterText(mdlDeclars::StatTable).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const auto table = [this] {
+        return StatCounterText(mdlDeclars::StatTable, Generator()->Character())
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     };
     EXPECT_EQ(shown(), table());
+    // The copy says whose stats they are.
     const QStringList lines = shown().split(u'\n');
-    ASSERT_EQ(lines.size(), 11);
-    EXPECT_EQ(lines[1], QStringLiteral("Strength    %1%2")
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], QStringLiteral("Male Human Warrior"));
+    EXPECT_EQ(lines[2], QStringLiteral("Strength    %1%2")
                             .arg(mdlDeclars::StatTable.Stats[0].Value, 4)
                             .arg(SignedText(mdlDeclars::StatTable.Stats[0].Bonus), 5));
-    EXPECT_EQ(lines[10],
+    EXPECT_EQ(lines[11],
               QStringLiteral("Pool: ") + Counter()->findChild<QLabel *>(QStringLiteral("cmndToDistribute"))->text());
     const qint32 luck = mdlDeclars::StatTable.Stats[8].Value;
     Click(Counter(),
@@ -453,6 +459,7 @@ TEST_F(StatsWindowsTest, CopyResultPutsEachWindowsOwnBoxOnTheClipboard)
     // A new selection in the generator deals new values, and the box follows.
     List("cmbClass")->setCurrentIndex(3);
     EXPECT_EQ(shown(), table());
+    EXPECT_EQ(shown().section(u'\n', 0, 0), QStringLiteral("Male Human ") + ClassNames[3]);
     Click(Counter(), QStringLiteral("Cmnd(0)"));
     EXPECT_EQ(QApplication::clipboard()->text(), shown());
 }
@@ -506,4 +513,67 @@ TEST_F(StatsWindowsTest, CounterOpensBesideTheGeneratorWhereTheGeneratorIsThen)
     EXPECT_EQ(counter.top(), generator.bottom() + 1 + 16);
     EXPECT_FALSE(counter.intersects(generator));
     EXPECT_FALSE(counter.intersects(WindowInstances::Find<frmMain>()->geometry()));
+}
+
+TEST_F(StatsWindowsTest, TheCharacterAndItsValuesComeBackAfterARestart)
+{
+    for (const int first : {0, 5}) { // opened from the generator's entry and from the counter's
+        SCOPED_TRACE(first);
+        Open(first);
+        List("cmbSex")->setCurrentIndex(1);
+        List("cmbRace")->setCurrentIndex(4);
+        List("cmbClass")->setCurrentIndex(7);
+        // A step of the user's own, which no new draw would give back.
+        const size_t up = mdlDeclars::StatTable.Stats[0].Value < mdlDeclars::StatTable.Stats[0].Max ? 0 : 1;
+        Click(Counter(), QStringLiteral("cmndPlus(%1)").arg(up));
+        const QString counted = Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"))->toPlainText();
+        const QString ranges = ResultText();
+        const qint32 pool = mdlDeclars::StatTable.PointsToDistribute;
+
+        Restart();
+        menu = StartMainMenu();
+        Open(first);
+        EXPECT_EQ(List("cmbSex")->currentIndex(), 1);
+        EXPECT_EQ(List("cmbRace")->currentIndex(), 4);
+        EXPECT_EQ(List("cmbClass")->currentIndex(), 7);
+        EXPECT_EQ(ResultText(), ranges);
+        EXPECT_EQ(Control<QPlainTextEdit>(Counter(), QStringLiteral("txtTextOut"))->toPlainText(), counted);
+        EXPECT_EQ(mdlDeclars::StatTable.PointsToDistribute, pool);
+        EXPECT_EQ(Control<QLabel>(Counter(), QStringLiteral("lblPoolMeaning"))->text(), PoolMeaning(pool));
+        Restart();
+        menu = StartMainMenu();
+    }
+}
+
+TEST_F(StatsWindowsTest, KeptValuesOutsideTheLimitsAreDrawnAnew)
+{
+    Open(0);
+    Restart();
+    ASSERT_TRUE(WriteIni(QStringLiteral("frmStatsGenerator"), QStringLiteral("Values"),
+                         QStringLiteral("99,99,99,99,99,99,99,99,99"), stateFile::kFileName));
+    ASSERT_TRUE(WriteIni(QStringLiteral("frmStatsGenerator"), QStringLiteral("Class"), QStringLiteral("77"),
+                         stateFile::kFileName));
+    menu = StartMainMenu();
+    Open(0);
+    EXPECT_EQ(List("cmbClass")->currentIndex(), 0);
+    for (const StatRecord &s : mdlDeclars::StatTable.Stats)
+        EXPECT_TRUE(s.Value > s.Min && s.Value < s.Max) << s.Name.toStdString();
+}
+
+TEST_F(StatsWindowsTest, ThePoolSaysInWordsWhatItsCaptionMeans)
+{
+    Open(5);
+    auto *caption = Control<QLabel>(Counter(), QStringLiteral("cmndToDistribute"));
+    auto *words = Control<QLabel>(Counter(), QStringLiteral("lblPoolMeaning"));
+    mdlDeclars::StatTable.PointsToDistribute = -15;
+    ShowStatsCounter();
+    EXPECT_EQ(caption->text(), QStringLiteral("-15 Below limit"));
+    EXPECT_EQ(words->text(), QStringLiteral("15 points over the budget of 81"));
+    mdlDeclars::StatTable.PointsToDistribute = 12;
+    ShowStatsCounter();
+    EXPECT_EQ(caption->text(), QStringLiteral("+12 Still left"));
+    EXPECT_EQ(words->text(), QStringLiteral("12 of 81 points left"));
+    // Side by side, on one row.
+    EXPECT_EQ(words->geometry().top(), caption->geometry().top());
+    EXPECT_GT(words->geometry().left(), caption->geometry().right());
 }

@@ -2,10 +2,13 @@
 
 #include "app/Tools.h"
 #include "app/frmMain.h"
+#include "profile/modIni.h"
+#include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -14,6 +17,8 @@ namespace tamberlyn::test {
 void WindowTest::SetUp()
 {
     WindowInstances::DestroyAll();
+    // Every test starts as a first run: nothing kept from the test before.
+    QFile::remove(MapProfilePath(stateFile::kFileName));
     mdlDeclars::Reset();
     mdlDeclars::Sound = &sound;
     RegisterWindows();
@@ -34,6 +39,17 @@ void WindowTest::TearDown()
     QCoreApplication::processEvents();
 }
 
+void WindowTest::Restart()
+{
+    WindowInstances::SaveAll();
+    WindowInstances::DestroyAll();
+    mdlDeclars::Reset();
+    LoadSettings();
+    sound.Clear();
+    messages.clear();
+    questions.clear();
+}
+
 QWidget *WindowTest::StartMainMenu()
 {
     WindowInstances::Show<frmMain>();
@@ -46,6 +62,15 @@ void WindowTest::ClickMenuEntry(int entry)
     if (menu == nullptr || !menu->isVisible())
         menu = StartMainMenu();
     Click(menu, QStringLiteral("Cmnd(%1)").arg(entry));
+}
+
+int WindowTest::MenuEntry(const char *kind)
+{
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr && QByteArrayView(tool.kind) == QByteArrayView(kind))
+            return tool.index;
+    ADD_FAILURE() << "no entry of the main menu opens " << kind;
+    return -1;
 }
 
 void WindowTest::Click(QWidget *window, const QString &name)

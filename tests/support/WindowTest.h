@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mdlDeclars.h"
 #include "shell/WindowInstances.h"
 #include "support/RecordingSound.h"
 
@@ -19,6 +20,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The program ends, saving what it keeps as at its end, and starts again with the settings
+    // read anew; no window is open.
+    void Restart();
     // Starts the program as main does: the main menu is created, loaded and shown.
     QWidget *StartMainMenu();
     // Opens a tool as a user does: starts the main menu when it is not open yet, then clicks its
@@ -29,7 +33,15 @@ protected:
         ClickMenuEntry(entry);
         return WindowInstances::Find<W>();
     }
+    // The same through the entry that the table of tools gives W.
+    template <class W>
+    W *OpenFromMenu()
+    {
+        return OpenFromMenu<W>(MenuEntry(W::staticMetaObject.className()));
+    }
     void ClickMenuEntry(int entry);
+    // The Cmnd index of the main menu's entry for the window kind; -1, and a failure, for none.
+    static int MenuEntry(const char *kind);
 
     template <class T = QWidget>
     static T *Control(QWidget *window, const QString &name)

@@ -175,7 +175,42 @@ TEST(LoadWeapons, NoWeaponsMeansAnEmptyTableAndATextNamingTheFile)
         EXPECT_TRUE(text.contains(QStringLiteral("weapon.ini"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder.Path()))) << text.toStdString();
         EXPECT_FALSE(text.contains(u'\n'));
+        // The load told it; a draw reads no file, so a file written since changes nothing.
+        EXPECT_EQ(tables.Weapons.Problem(), text);
+        folder.Write("weapon.ini", "[HEAD]\r\nitems=1\r\n[WEAPON001]\r\nName=Axe\r\n");
+        EXPECT_EQ(NewWeaponText(tables), text);
     }
+}
+
+// Entries set win over the source; the source's weapons count once, and only within Count().
+TEST(WeaponTable, EntriesNotSetReadFromItsSource)
+{
+    class Source : public WeaponSource {
+    public:
+        std::optional<WeaponRecord> Read(qint32 n) const override
+        {
+            if (n != 2 && n != 3 && n != 7)
+                return std::nullopt;
+            WeaponRecord w;
+            w.Name = QStringLiteral("source %1").arg(n);
+            return w;
+        }
+        std::vector<qint32> Numbers() const override { return {7, 3, 2}; }
+    };
+    WeaponTable table;
+    table.Reset(5);
+    WeaponRecord set;
+    set.Name = QStringLiteral("set");
+    table.Set(1, set);
+    table.Set(3, set);
+    table.ReadOthersFrom(std::make_shared<Source>());
+    EXPECT_EQ(table.Entry(1).Name, QStringLiteral("set"));
+    EXPECT_EQ(table.Entry(2).Name, QStringLiteral("source 2"));
+    EXPECT_EQ(table.Entry(3).Name, QStringLiteral("set"));
+    EXPECT_EQ(table.Entry(4), WeaponRecord());
+    EXPECT_EQ(table.Entry(7), WeaponRecord());
+    EXPECT_EQ(table.StoredCount(), 3);
+    EXPECT_TRUE(table.Problem().isEmpty());
 }
 
 TEST(LoadModifierTables, ReadsLevelOneToTheFixedSizeOfEachFile)

@@ -4,11 +4,18 @@
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "weapons/WeaponDescription.h"
+#include "weapons/WeaponList.h"
 #include "weapons/frmWeapons.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 using namespace tamberlyn;
@@ -34,7 +41,7 @@ TEST_F(WeaponsWindow, OpensFromTheMainMenuLaidOutAsItShouldBe)
     frmWeapons *w = Open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->size(), QSize(281, 345));
+    EXPECT_EQ(w->size(), QSize(281, 475)); // the evening's list below the result box
     EXPECT_EQ(sound.played.last(), QStringLiteral("theme2.wav"));
     EXPECT_EQ(Control<QLabel>(w, "lblTitle")->text(), QStringLiteral("Tamberlyn Weapons"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Range To Dice"));
@@ -133,10 +140,102 @@ TEST_F(WeaponsWindow, HintsAndRollUp)
     Click(w, QStringLiteral("Cmnd(4)"));
     EXPECT_EQ(w->height(), 32);
     Click(w, QStringLiteral("Cmnd(4)"));
-    EXPECT_EQ(w->height(), 345);
+    EXPECT_EQ(w->height(), 475);
     EXPECT_EQ(sound.played, (QStringList{QStringLiteral("click.wav"), QStringLiteral("click.wav")}));
-    for (const char *name : {"txtResult", "Label5", "Status"}) {
+    for (const char *name : {"txtResult", "lstWeapons", "Label5", "Status"}) {
         QWidget *c = Control(w, QLatin1String(name));
         EXPECT_TRUE(c->isVisible() && c->geometry().bottom() < w->height()) << name;
     }
+}
+
+TEST_F(WeaponsWindow, TheEveningsWeaponsAreListedNewestFirstAndCopiedOneOrAll)
+{
+    frmWeapons *w = Open();
+    auto *box = Control<QPlainTextEdit>(w, "txtResult");
+    QStringList dealt;
+    for (int i = 0; i < 3; ++i) {
+        Click(w, QStringLiteral("Cmnd(1)"));
+        dealt.prepend(box->toPlainText());
+    }
+    QListWidget *list = w->lstWeapons();
+    ASSERT_EQ(list->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list->item(i)->text(), dealt[i].section(u'\n', 0, 0));
+    EXPECT_EQ(list->currentRow(), 0);
+
+    // One weapon: the one chosen in the list, as shown.
+    list->setCurrentRow(2);
+    EXPECT_EQ(box->toPlainText(), dealt[2]);
+    sound.Clear();
+    Click(w, QStringLiteral("Cmnd(%1)").arg(frmWeapons::kCopyButton));
+    EXPECT_EQ(QApplication::clipboard()->text(), dealt[2]);
+    Click(w, QStringLiteral("Cmnd(%1)").arg(frmWeapons::kCopyAllButton));
+    EXPECT_EQ(QApplication::clipboard()->text(), dealt.join(QStringLiteral("\n\n")));
+    EXPECT_EQ(sound.played, (QStringList{QStringLiteral("click.wav"), QStringLiteral("click.wav")}));
+
+    // The next run finds the evening as it was, the newest shown.
+    Restart();
+    w = Open();
+    ASSERT_EQ(w->lstWeapons()->count(), 3);
+    EXPECT_EQ(Control<QPlainTextEdit>(w, "txtResult")->toPlainText(), dealt[0]);
+    w->lstWeapons()->setCurrentRow(1);
+    EXPECT_EQ(Control<QPlainTextEdit>(w, "txtResult")->toPlainText(), dealt[1]);
+
+    // "Clear" asks first; "No" keeps the list, "Yes" empties it, for this run and the next.
+    Click(w, QStringLiteral("Cmnd(%1)").arg(frmWeapons::kClearButton));
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Clear the list of this evening's 3 weapons?")});
+    EXPECT_EQ(w->lstWeapons()->count(), 3);
+    answerYes = true;
+    Click(w, QStringLiteral("Cmnd(%1)").arg(frmWeapons::kClearButton));
+    EXPECT_EQ(w->lstWeapons()->count(), 0);
+    EXPECT_TRUE(Control<QPlainTextEdit>(w, "txtResult")->toPlainText().isEmpty());
+    Restart();
+    EXPECT_EQ(Open()->lstWeapons()->count(), 0);
+}
+
+TEST_F(WeaponsWindow, ValuesShowWithUnitsWhileTheDescriptionOfTheDataStaysExact)
+{
+    frmWeapons *w = Open();
+    const WeaponTables &tables = w->Tables();
+    WeaponRecord weapon = tables.Weapons.Entry(1);
+    weapon.Quality = 2;
+    weapon.BUC = 1;
+    weapon.Metal = 3;
+    weapon.CurDurability = 7;
+    const QStringList exact = DescribeWeapon(weapon, tables).split(QStringLiteral("\r\n"));
+    const QStringList shown = DescribeWeapon(weapon, tables, WeaponText::Shown).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(shown.size(), exact.size());
+    // Units, two decimals at most, the maximum durability whole; every other line as the data say.
+    const QString decimals = QStringLiteral("(\\%1\\d{1,2})?").arg(QLocale().decimalPoint());
+    const struct {
+        const char *line;
+        QString pattern;
+    } changed[] = {
+        {"Critical Chance", QStringLiteral("^Critical Chance: -?\\d+%$")},
+        {"Durability", QStringLiteral("^Durability: 7 of \\d+$")},
+        {"Weight", QStringLiteral("^Weight: \\d+%1 lb$").arg(decimals)},
+        {"Shop price", QStringLiteral("^Shop price: \\d+%1 gold$").arg(decimals)},
+    };
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(exact[i].toStdString() + " / " + shown[i].toStdString());
+        const QString name = exact[i].section(u':', 0, 0);
+        const auto *c = std::find_if(std::begin(changed), std::end(changed),
+                                     [&name](const auto &c) { return name == QLatin1String(c.line); });
+        if (c == std::end(changed)) {
+            EXPECT_EQ(shown[i], exact[i]);
+        } else {
+            EXPECT_TRUE(QRegularExpression(c->pattern).match(shown[i]).hasMatch()) << c->pattern.toStdString();
+        }
+    }
+}
+
+TEST(WeaponList, KeepsTheNewestFiftyAndEmptiesWhatALongerListLeft)
+{
+    WeaponList list;
+    for (int i = 1; i <= WeaponList::kMostWeapons + 2; ++i)
+        list.Add(QStringLiteral("Weapon %1\r\nDamage: 1D%1").arg(i));
+    ASSERT_EQ(list.Descriptions().size(), WeaponList::kMostWeapons);
+    EXPECT_EQ(WeaponList::Title(list.Descriptions().front()), QStringLiteral("Weapon 52"));
+    EXPECT_EQ(WeaponList::Title(list.Descriptions().back()), QStringLiteral("Weapon 3"));
+    EXPECT_EQ(list.AllText().count(QStringLiteral("\r\n\r\n")), WeaponList::kMostWeapons - 1);
 }

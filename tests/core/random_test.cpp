@@ -5,29 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <map>
 
 using namespace tamberlyn;
-
-TEST(SignedText, WritesSignAndDigits)
-{
-    const struct {
-        qint32 value;
-        const char *text;
-    } cases[] = {{0, ""},
-                 {1, "+1"},
-                 {-1, "-1"},
-                 {5, "+5"},
-                 {-12, "-12"},
-                 {2147483647, "+2147483647"},
-                 {INT_MIN, "-2147483648"},
-                 {100, "+100"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(SignedText(c.value), QString::fromLatin1(c.text));
-    }
-}
 
 class RandomBetweenTest : public ::testing::Test {
 protected:
@@ -100,8 +80,16 @@ TEST_F(RandomBetweenTest, EveryRunHasDiceOfItsOwnUnlessTamberlynSeedIsSet)
         if (seed != nullptr)
             environment.insert(QStringLiteral("TAMBERLYN_SEED"), QString::fromLatin1(seed));
         probe.setProcessEnvironment(environment);
-        probe.start(QStringLiteral(RANDOM_PROBE), {}, QIODevice::ReadOnly | QIODevice::Text);
-        EXPECT_TRUE(probe.waitForFinished(30000));
+        // Under Wine on a loaded machine a start now and then fails before the probe runs (no
+        // output, no exit code of its own): such a start is tried again, a probe that ran is not.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            probe.start(QStringLiteral(RANDOM_PROBE), {}, QIODevice::ReadOnly | QIODevice::Text);
+            if (probe.waitForFinished(30000) && probe.error() == QProcess::UnknownError)
+                break;
+            probe.kill();
+            probe.waitForFinished(5000);
+        }
+        EXPECT_EQ(probe.error(), QProcess::UnknownError) << seed;
         EXPECT_EQ(probe.exitCode(), expectedCode) << seed;
         const QString out = QString::fromLatin1(probe.readAllStandardOutput());
         EXPECT_EQ(out.count(u'\n'), 32);
@@ -124,15 +112,6 @@ TEST_F(RandomBetweenTest, EveryRunHasDiceOfItsOwnUnlessTamberlynSeedIsSet)
         SCOPED_TRACE(bad);
         EXPECT_NE(run(bad, 3), run(bad, 3));
     }
-}
-
-TEST(SeedOfText, TakesWholeNumbersOfSixtyFourBits)
-{
-    EXPECT_EQ(SeedOfText(QStringLiteral("0")), 0u);
-    EXPECT_EQ(SeedOfText(QStringLiteral("007")), 7u);
-    EXPECT_EQ(SeedOfText(QStringLiteral("18446744073709551615")), 18446744073709551615u);
-    for (const char *bad : {"", " 5", "+5", "-1", "5 ", "0x10", "1e3", "18446744073709551616"})
-        EXPECT_EQ(SeedOfText(QString::fromLatin1(bad)), std::nullopt) << bad;
 }
 
 TEST(RandomSequence, ValuesLieInUnitInterval)

@@ -1,0 +1,12 @@
+#include "core/ProgramFolder.h"
+
+#include <QCoreApplication>
+
+namespace tamberlyn {
+
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace tamberlyn
