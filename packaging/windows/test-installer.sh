@@ -81,6 +81,7 @@ folder="$c/Program Files/Tamberlyn Utilities"
 menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tamberlyn Utilities"
 desktop="$c/users/Public/Desktop/Tamberlyn Utilities.lnk"
 plain 120 "$setup" /S /AllUsers /DesktopShortcut
+user=$(ls "$c/users" | grep -v -x -e Public -e public | head -n 1)
 [ -f "$folder/tamberlyn.exe" ] || fail "the installer put no tamberlyn.exe into $folder"
 # Every file of the program folder, and among them what a start under Wine would not miss: the
 # fonts (Wine lends the program the host's DejaVu), the licences, the data files and sounds.
@@ -100,13 +101,21 @@ size=$(entry HKLM EstimatedSize)
 echo "installed for every user into $folder ($((size)) KiB)"
 check_start "$folder" 'C:\Program Files\Tamberlyn Utilities'
 echo "mine" >"$folder/my notes.txt"
+# The program's state where it saved it, and a questionnaire of the user's in the store.
+store="$c/users/$user/AppData/Local/tamberlyn/VirtualStore/C"
+mkdir -p "$store"
+echo "[state]" >"$c/tamberlyn.ini"
+echo "[state]" >"$store/tamberlyn.ini"
+echo "[questions]" >"$store/questions.ini"
 uninstall "$folder" "$(entry HKLM UninstallString)"
 check_removed "$folder" "$menu" "$desktop" HKLM
-[ "$(cat "$folder/my notes.txt")" = mine ] || fail "the uninstaller removed the user's own file"
-echo "uninstalled; the user's own file stayed"
+[ ! -e "$c/tamberlyn.ini" ] && [ ! -e "$store/tamberlyn.ini" ] || fail "the uninstaller left the program's state"
+[ "$(cat "$folder/my notes.txt")" = mine ] && [ -f "$store/questions.ini" ] ||
+  fail "the uninstaller removed the user's own files"
+rm -rf "$folder" "$c/users/$user/AppData/Local/tamberlyn"
+echo "uninstalled; the user's own files stayed"
 
 # For the current user only, no desktop shortcut: the user's own programs folder, Start menu, HKCU.
-user=$(ls "$c/users" | grep -v -x -e Public -e public | head -n 1)
 folder="$c/users/$user/AppData/Local/Programs/Tamberlyn Utilities"
 menu="$c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tamberlyn Utilities"
 desktop="$c/users/$user/Desktop/Tamberlyn Utilities.lnk"
@@ -121,4 +130,6 @@ check_start "$folder" "C:\\users\\$user\\AppData\\Local\\Programs\\Tamberlyn Uti
 uninstall "$folder" "$(entry HKCU UninstallString)"
 check_removed "$folder" "$menu" "$desktop" HKCU
 [ ! -e "$folder" ] || fail "the uninstaller left the program's folder: $(ls -A "$folder")"
+[ ! -e "$c/tamberlyn.ini" ] && [ ! -e "$c/users/$user/AppData/Local/tamberlyn/VirtualStore" ] ||
+  fail "the uninstaller left the program's state"
 echo "uninstalled; nothing of the program stayed"
