@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/Command.h"
+#include "dice/DiceExpression.h"
 
 #include <QCommandLineParser>
 #include <QFileDevice>
@@ -51,14 +52,28 @@ struct NegativeNumber {
     QString text;
 };
 
-QStringList TakeNegativeNumbers(const QStringList &args, const QList<QCommandLineOption> &options,
+QStringList TakeNegativeNumbers(const QStringList &args, const QList<QCommandLineOption> &options, bool rolls,
                                 std::vector<NegativeNumber> &taken)
 {
     QStringList withValues;
-    for (const QCommandLineOption &o : options)
+    QStringList names{QStringLiteral("h"), QStringLiteral("help")};
+    for (const QCommandLineOption &o : options) {
+        names << o.names();
         if (!o.valueName().isEmpty())
             withValues << o.names();
+    }
     static const QRegularExpression negative(QStringLiteral("^-[0-9.]"));
+    // "-(2d10+1)" and "-{1d6, 1d8}kh1" cannot be options; "-d4" could, but no roll has an option of
+    // that name, so it is the roll it reads as.
+    static const QRegularExpression signedRoll(QStringLiteral("^-[([{]"));
+    const auto isRoll = [&](const QString &a) {
+        if (!rolls || a.startsWith(QStringLiteral("--")))
+            return false;
+        if (signedRoll.match(a).hasMatch())
+            return true;
+        const QString name = a.mid(1).section(u'=', 0, 0);
+        return !names.contains(name) && std::holds_alternative<DiceExpression>(DiceExpression::Parse(a));
+    };
     QStringList result{args.value(0)};
     qsizetype positionals = 0;
     bool optionValue = false;
@@ -69,7 +84,7 @@ QStringList TakeNegativeNumbers(const QStringList &args, const QList<QCommandLin
             optionValue = false;
         } else if (ended || a == u"-" || !a.startsWith(u'-')) {
             ++positionals;
-        } else if (negative.match(a).hasMatch()) {
+        } else if (negative.match(a).hasMatch() || isRoll(a)) {
             taken.push_back({positionals++, a});
             continue;
         } else if (a == u"--") {
@@ -135,7 +150,7 @@ int RunCommand(const Command &cmd, const QStringList &rest, QTextStream &out, QT
     std::vector<NegativeNumber> numbers;
     QStringList args = QStringList{kProgram + u' ' + cmd.name} + rest;
     if (cmd.negativeNumbers)
-        args = TakeNegativeNumbers(args, cmd.options, numbers);
+        args = TakeNegativeNumbers(args, cmd.options, cmd.rolls, numbers);
     Context c{out, err, in, parser, cmd.name, {}, usage};
     if (!parser.parse(args))
         return c.Usage(ParseError(parser, args));

@@ -62,6 +62,7 @@ struct Command {
     QList<QCommandLineOption> options = {};
     std::function<int(Context &)> run;
     bool negativeNumbers = false; // positional arguments such as "-3" are numbers, not options
+    bool rolls = false;           // and those such as "-d4" that read as a roll and are no option, rolls
 };
 
 // The commands in the order the help lists them.

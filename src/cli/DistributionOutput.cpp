@@ -4,6 +4,7 @@
 #include "dice/DiceDistribution.h"
 #include "dice/DiceExpression.h"
 #include "dice/DiceExpressionRoll.h"
+#include "dice/DiceExpressionSummary.h"
 #include "dice/DiceOdds.h"
 #include "dice/DiceReverse.h"
 #include "dice/PlainDice.h"
@@ -70,12 +71,15 @@ struct TableColumns {
 
 QCommandLineOption DistributionOption()
 {
-    return {
-        QStringLiteral("distribution"),
-        QStringLiteral("Instead of rolling, prints the chance of every total when the dice are rolled one by one, "
-                       "with a bar chart: exact counts of equally likely rolls while they fit in 64 bits. With --json: "
-                       "one object with \"mean\", \"deviation\" and \"distribution\", the chance of each total. "
-                       "Exits with 1 when a roll is too large to work out exactly.")};
+    return {QStringLiteral("distribution"),
+            QStringLiteral(
+                "Instead of rolling, prints the chance of every total when the dice are rolled one by one, "
+                "with a bar chart: exact counts of equally likely rolls while they fit in 64 bits. With --json: "
+                "one object with \"lowest\", \"highest\", \"mean\", \"deviation\" and \"distribution\", the "
+                "chance of each total; while the rolls are counted, \"outcomes\" and the \"ways\" of each total, "
+                "always as strings of digits (they pass what a JSON number holds exactly), and \"exact\" is true "
+                "only then and when no roll is left out. "
+                "Exits with 1 when a roll is too large to work out exactly.")};
 }
 
 QCommandLineOption AllOption()
@@ -108,9 +112,9 @@ void WriteDistribution(QTextStream &out, const PlainDice &roll, bool json)
                    .arg(JsonNumber(d->Mean()), JsonNumber(d->Deviation()),
                         d->IsExact() ? QStringLiteral("true") : QStringLiteral("false"));
         if (d->IsExact()) {
-            out << QStringLiteral(",\"outcomes\":%1,\"ways\":{").arg(d->Outcomes());
+            out << QStringLiteral(",\"outcomes\":\"%1\",\"ways\":{").arg(d->Outcomes());
             for (qint64 t = d->Lowest(); t <= d->Highest(); ++t)
-                out << (t == d->Lowest() ? "\"" : ",\"") << t << "\":" << d->Ways(t);
+                out << (t == d->Lowest() ? "\"" : ",\"") << t << "\":\"" << d->Ways(t) << '"';
             out << '}';
         }
         out << QStringLiteral(",\"distribution\":{");
@@ -160,24 +164,21 @@ void WriteDistribution(QTextStream &out, const PlainDice &roll, bool json)
 void WriteExpressionDistribution(QTextStream &out, const DiceExpression &expression, const DiceOdds &odds, bool json)
 {
     const std::vector<OddsPoint> &points = odds.Points();
+    const RollSummary summary = SummaryOf(expression, &odds);
+    const bool exact = odds.IsExact() && odds.Beyond() == 0;
     if (json) {
         // Written by hand, as the roller's, so that the totals come lowest first.
-        const QString head =
-            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("expression"), expression.Text()}})
-                                  .toJson(QJsonDocument::Compact));
-        out << head.chopped(1)
-            << QStringLiteral(",\"lowest\":%1,\"highest\":%2,\"mean\":%3,\"deviation\":%4,\"exact\":%5,\"beyond\":%6")
-                   .arg(JsonNumber(odds.Lowest()), JsonNumber(odds.Highest()), JsonNumber(odds.Mean()),
-                        JsonNumber(odds.Deviation()), odds.IsExact() ? QStringLiteral("true") : QStringLiteral("false"),
-                        JsonNumber(odds.Beyond()));
+        QJsonObject head{{QStringLiteral("expression"), expression.Text()}};
+        InsertSummary(head, summary);
+        head.insert(QStringLiteral("mean"), head.take(QStringLiteral("average")));
+        head.insert(QStringLiteral("deviation"), odds.Deviation());
+        head.insert(QStringLiteral("exact"), exact);
+        head.insert(QStringLiteral("beyond"), odds.Beyond());
+        out << QString::fromUtf8(QJsonDocument(head).toJson(QJsonDocument::Compact)).chopped(1);
         if (odds.IsExact()) {
-            // Counts past 2^53 would lose digits as JSON numbers: they are written as strings.
-            const auto count = [](quint64 n) {
-                return n < (quint64(1) << 53) ? QString::number(n) : u'"' + QString::number(n) + u'"';
-            };
-            out << QStringLiteral(",\"outcomes\":%1,\"ways\":{").arg(count(odds.Outcomes()));
+            out << QStringLiteral(",\"outcomes\":\"%1\",\"ways\":{").arg(odds.Outcomes());
             for (size_t i = 0; i < points.size(); ++i)
-                out << (i == 0 ? "\"" : ",\"") << JsonNumber(points[i].total) << "\":" << count(points[i].ways);
+                out << (i == 0 ? "\"" : ",\"") << JsonNumber(points[i].total) << "\":\"" << points[i].ways << '"';
             out << '}';
         }
         out << QStringLiteral(",\"distribution\":{");
@@ -187,8 +188,8 @@ void WriteExpressionDistribution(QTextStream &out, const DiceExpression &express
         return;
     }
     out << QStringLiteral("Dice:      ") << expression.Text() << '\n'
-        << QStringLiteral("Range:     %1 to %2").arg(TotalText(odds.Lowest()), TotalText(odds.Highest())) << '\n'
-        << QStringLiteral("Mean:      ") << MeanText(odds.Mean()) << '\n'
+        << QStringLiteral("Range:     ") << summary.RangeText() << '\n'
+        << QStringLiteral("Mean:      ") << summary.AverageText() << '\n'
         << QStringLiteral("Deviation: ") << DeviationText(odds.Deviation()) << '\n';
     if (odds.IsExact())
         out << QStringLiteral("Rolls:     %1, all as likely").arg(odds.Outcomes()) << '\n';
@@ -224,6 +225,28 @@ void WriteExpressionDistribution(QTextStream &out, const DiceExpression &express
         if (!bar.isEmpty())
             line += QStringLiteral("  ") + bar;
         out << line << '\n';
+    }
+}
+
+void InsertSummary(QJsonObject &object, const RollSummary &summary)
+{
+    object.insert(QStringLiteral("lowest"), summary.lowest.value);
+    object.insert(QStringLiteral("highest"), summary.highest.value);
+    if (summary.lowest.explosionCap)
+        object.insert(QStringLiteral("noLowerBound"), true);
+    if (summary.highest.explosionCap)
+        object.insert(QStringLiteral("noUpperBound"), true);
+    if (!summary.average)
+        return;
+    const RollAverage &a = *summary.average;
+    object.insert(QStringLiteral("average"), a.value);
+    if (a.fraction)
+        object.insert(QStringLiteral("averageFraction"),
+                      a.fraction->second == 1 ? QString::number(a.fraction->first)
+                                              : QStringLiteral("%1/%2").arg(a.fraction->first).arg(a.fraction->second));
+    if (a.samples > 0) {
+        object.insert(QStringLiteral("averageSamples"), a.samples);
+        object.insert(QStringLiteral("averageStandardError"), a.standardError);
     }
 }
 

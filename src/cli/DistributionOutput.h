@@ -12,6 +12,7 @@ namespace tamberlyn {
 struct PlainDice;
 class DiceExpression;
 class DiceOdds;
+struct RollSummary;
 
 // roll --distribution and reverse --all.
 QCommandLineOption DistributionOption();
@@ -29,6 +30,12 @@ void WriteDistribution(QTextStream &out, const PlainDice &roll, bool json);
 // are written to two places. The JSON has "expression" in place of dice, sides and bonus, and
 // "beyond".
 void WriteExpressionDistribution(QTextStream &out, const DiceExpression &expression, const DiceOdds &odds, bool json);
+
+// A roll's range and average as the JSON of roll and roll --distribution give them: "lowest",
+// "highest", "noLowerBound" or "noUpperBound" (true where only the roller's cap on explosions sets
+// that end), "average", "averageFraction" ("7/2", where it is exact), and for an average sampled
+// "averageSamples" and "averageStandardError".
+void InsertSummary(QJsonObject &object, const RollSummary &summary);
 
 // Every dice for LOW to HIGH, flattest first, with mean, deviation and shape (a bar of the spread
 // beside one even die over the range), the dice reverse's answer marked; "Err1" or the value alone as the dice reverse

@@ -6,6 +6,7 @@
 #include "dice/DiceChart.h"
 #include "dice/DiceExpression.h"
 #include "dice/DiceExpressionRoll.h"
+#include "dice/DiceExpressionSummary.h"
 #include "dice/DiceOdds.h"
 #include "dice/DiceRoll.h"
 
@@ -65,10 +66,9 @@ int RollAnyExpression(Context &c, const DiceExpression &e)
     }
     const ExpressionRoll roll = RollExpression(e, mdlDeclars::RandomSource);
     QStringList lines{kDiceLabel + e.Text()};
-    if (known)
-        lines << QStringLiteral("Range:   %1 to %2").arg(TotalText(known->Lowest()), TotalText(known->Highest()))
-              << QStringLiteral("Average: ") + MeanText(known->Mean());
-    else
+    const RollSummary summary = SummaryOf(e, known);
+    lines << QStringLiteral("Range:   ") + summary.RangeText() << QStringLiteral("Average: ") + summary.AverageText();
+    if (!known)
         lines << QStringLiteral("Odds:    ") + std::get<QString>(odds);
     lines << QString();
     for (const RolledTerm &t : roll.terms)
@@ -91,11 +91,7 @@ int RollAnyExpression(Context &c, const DiceExpression &e)
             terms.append(term);
         }
         QJsonObject o{{QStringLiteral("expression"), e.Text()}, {QStringLiteral("terms"), terms}};
-        if (known) {
-            o.insert(QStringLiteral("lowest"), known->Lowest());
-            o.insert(QStringLiteral("highest"), known->Highest());
-            o.insert(QStringLiteral("average"), known->Mean());
-        }
+        InsertSummary(o, summary);
         if (roll.error.isEmpty())
             o.insert(QStringLiteral("result"), roll.total);
         else
@@ -183,7 +179,8 @@ Command RollCommand()
             "rerolled and exploded ones marked.\n"
             "The notation: dice NdS, d% and dF (faces -1, 0, 1); numbers, whole or not (1.5); + - * / and "
             "parentheses; floor(...), ceil(...), round(...) (halves up) and abs(...) around any part; "
-            "after dice, in any order: khN klN (keep the highest or lowest N; k is kh), dhN dlN (drop; d is dl), "
+            "after dice, in any order: khN klN (keep the highest or lowest N; k is kh), dhN dlN (drop; d is dl; "
+            "without N, each keeps or drops one), "
             "! (explode: another die for each die on the point, the highest face unless given), !! (compound: "
             "added into the die), !p (penetrate: each extra die 1 less), r (roll again while on the point, the "
             "lowest face unless given), ro (once), a success point such as >=8 (count the dice on it) and f with "
@@ -191,7 +188,8 @@ Command RollCommand()
             "dropped or counted as dice are; a group of one member of dice joined by + keeps or drops its "
             "single dice, as roll20 does ({4d6+3d8}kh1 is the highest of the seven). A label in square "
             "brackets may follow any part (1d20+5 [Longsword], 2d6[fire]+1d6[cold]): it is shown with the part and "
-            "changes nothing of the roll.\n"
+            "changes nothing of the roll. A roll may start with a minus (-d4, -(2d10+1)); put it after -- where it "
+            "could be read as an option (roll -- -d4 --json works either way).\n"
             "Compare points: =N or N, <N, >N, <=N, >=N. Where rollers differ, this one reads as roll20 does: <N "
             "and >N take N in (<2 is 2 or less, >5 is 5 or more), and a plain d after dice drops the lowest. Its "
             "own rules: a die and the dice it exploded into are kept or dropped as one, and a die explodes into at "
@@ -203,6 +201,7 @@ Command RollCommand()
         .options = {SeedOption(), JsonOption(), DistributionOption()},
         .run = Roll,
         .negativeNumbers = true,
+        .rolls = true,
     };
 }
 

@@ -116,6 +116,9 @@ QString KeepPhrasesTogether(const QString &line)
 
 QString MeanText(double mean)
 {
+    // Nothing that shows as 0 has a sign ("-0.00" for a mean of -1e-17).
+    if (std::fabs(mean) < 0.005)
+        mean = 0;
     const double twice = mean * 2;
     if (twice != std::round(twice) || std::fabs(twice) > 9e15)
         return WithDecimalPoint(QString::number(mean, 'f', 2));
@@ -269,7 +272,8 @@ DistributionTip SpreadTip(const PlainDice &dice, const QString &shownAs)
     DistributionTip tip;
     tip.title = QStringLiteral("%1: how the dice fall").arg(shownAs);
     tip.distribution = DiceDistribution::Of(dice);
-    tip.lines << QStringLiteral("Mean %1, deviation %2").arg(MeanText(dice.Mean()), DeviationText(dice.Deviation()));
+    tip.lines << QStringLiteral("Range %1 to %2").arg(dice.Lowest()).arg(dice.Highest())
+              << QStringLiteral("Mean %1, deviation %2").arg(MeanText(dice.Mean()), DeviationText(dice.Deviation()));
     tip.summary = QStringLiteral("%1: %2 to %3, average %4")
                       .arg(shownAs)
                       .arg(dice.Lowest())

@@ -47,7 +47,7 @@ std::vector<const DiceNode *> PoolOf(const DiceNode &member)
 
 QString DiceSyntaxError::Text(const QString &text) const
 {
-    return QStringLiteral("%1: %2 at %3").arg(text, reason).arg(position);
+    return QStringLiteral("%1: %2 at character %3").arg(text, reason).arg(position);
 }
 
 namespace {
@@ -58,6 +58,17 @@ bool CoversEveryFace(const ComparePoint &p, const DiceTerm &d)
     case ComparePoint::Op::Equal: return d.Low() == d.High() && p.value == d.Low();
     case ComparePoint::Op::AtMost: return p.value >= d.High();
     case ComparePoint::Op::AtLeast: return p.value <= d.Low();
+    }
+    return false;
+}
+
+// Whether a point takes in any whole value from low to high.
+bool OnAnyOf(const ComparePoint &p, qint64 low, qint64 high)
+{
+    switch (p.op) {
+    case ComparePoint::Op::Equal: return p.value >= low && p.value <= high;
+    case ComparePoint::Op::AtMost: return p.value >= low;
+    case ComparePoint::Op::AtLeast: return p.value <= high;
     }
     return false;
 }
@@ -97,6 +108,7 @@ private:
             if (c != u'+' && c != u'-')
                 return left;
             const qsizetype start = at_++;
+            NoSecondPlus(c);
             DiceNode right = Product();
             left = Binary(c == u'+' ? DiceNode::Kind::Add : DiceNode::Kind::Subtract, std::move(left), std::move(right),
                           start);
@@ -112,7 +124,13 @@ private:
             if (c != u'*' && c != u'/')
                 return left;
             const qsizetype start = at_++;
+            NoSecondPlus(c);
+            const qsizetype rightAt = at_;
             DiceNode right = Unary();
+            // A roll that always divides by zero is a slip of the keys; one that may (1d6/(1d2-1)) is
+            // said when its odds are worked out.
+            if (c == u'/' && right.kind == DiceNode::Kind::Number && right.number == 0)
+                Fail(QStringLiteral("division by zero"), rightAt);
             left = Binary(c == u'*' ? DiceNode::Kind::Multiply : DiceNode::Kind::Divide, std::move(left),
                           std::move(right), start);
         }
@@ -137,6 +155,14 @@ private:
         DiceNode node = Primary();
         Label(node);
         return node;
+    }
+
+    // A sign after an operator is a slip ("1d6++2"), but for a minus, which negates ("2*-3").
+    void NoSecondPlus(QChar op)
+    {
+        SkipSpace();
+        if (Peek() == u'+')
+            Fail(QStringLiteral("'+' after '%1'").arg(op), at_);
     }
 
     // "[fire]" after a term: one line of text without brackets, blanks around it aside.
@@ -330,6 +356,7 @@ private:
     {
         Selection s;
         bool exploded = false;
+        qsizetype explodeAt = 0, rerollAt = 0, successAt = 0, failureAt = 0;
         for (;;) {
             const qsizetype start = at_;
             const QChar c = Lower(Peek());
@@ -344,14 +371,24 @@ private:
                 s.keep = c == u'k' ? (high ? KeepRule::KeepHighest : KeepRule::KeepLowest)
                                    : (high ? KeepRule::DropHighest : KeepRule::DropLowest);
                 s.keepCount = Peek().isDigit() ? Number(QStringLiteral("number to keep or drop")) : 1;
+                const QString verb = c == u'k' ? QStringLiteral("keeps") : QStringLiteral("drops");
                 if (s.keepCount > members)
-                    Fail(QStringLiteral("%1 %2 of %3")
-                             .arg(c == u'k' ? QStringLiteral("keeps") : QStringLiteral("drops"))
-                             .arg(s.keepCount)
+                    Fail(QStringLiteral("%1 %2 of %3").arg(verb).arg(s.keepCount).arg(members), start);
+                // A keep or drop that changes nothing, or leaves nothing, is a slip ("d6d" is 1d6dl1).
+                const qint64 kept = c == u'k' ? s.keepCount : members - s.keepCount;
+                if (kept == 0)
+                    Fail(QStringLiteral("%1 %2 of %3, so it always comes to 0")
+                             .arg(verb, s.keepCount == 0 ? QStringLiteral("none") : QStringLiteral("all"))
+                             .arg(members),
+                         start);
+                if (kept == members)
+                    Fail(QStringLiteral("%1 %2 of %3, so it changes nothing")
+                             .arg(verb, s.keepCount == 0 ? QStringLiteral("none") : QStringLiteral("all"))
                              .arg(members),
                          start);
             } else if (term && c == u'!') {
                 ++at_;
+                explodeAt = start;
                 if (exploded)
                     Fail(QStringLiteral("a second '!'"), start);
                 exploded = true;
@@ -369,6 +406,7 @@ private:
                     Fail(QStringLiteral("'!' on every face would never stop"), start);
             } else if (term && c == u'r') {
                 ++at_;
+                rerollAt = start;
                 if (term->reroll)
                     Fail(QStringLiteral("a second reroll"), start);
                 term->rerollOnce = Lower(Peek()) == u'o';
@@ -381,6 +419,7 @@ private:
             } else if (c == u'=' || c == u'<' || c == u'>') {
                 if (s.success)
                     Fail(QStringLiteral("a second success point"), start);
+                successAt = start;
                 s.success = Point();
             } else if (c == u'f') {
                 ++at_;
@@ -388,6 +427,7 @@ private:
                     Fail(QStringLiteral("failures are counted only after a success point such as >=8"), start);
                 if (s.failure)
                     Fail(QStringLiteral("a second failure point"), start);
+                failureAt = start;
                 if (Peek().isDigit())
                     s.failure = ComparePoint{ComparePoint::Op::Equal, Number(QStringLiteral("failure face"))};
                 else
@@ -398,7 +438,31 @@ private:
                 break;
             }
         }
+        if (term)
+            OnSomeFace(*term, s, explodeAt, rerollAt, successAt, failureAt);
         return s;
+    }
+
+    // A point no face of the die can meet changes nothing ("1d6r7") or never counts ("5d6>=7").
+    // The faces counted are those a die shows (a penetrating die's extra ones 1 less); the sums of
+    // a compounding die are not faces.
+    void OnSomeFace(const DiceTerm &d, const Selection &s, qsizetype explodeAt, qsizetype rerollAt, qsizetype successAt,
+                    qsizetype failureAt) const
+    {
+        const QString die = d.faces == DiceTerm::Faces::Numbered  ? QStringLiteral("d%1").arg(d.sides)
+                            : d.faces == DiceTerm::Faces::Percent ? QStringLiteral("d%")
+                                                                  : QStringLiteral("dF");
+        if (d.explosion != Explosion::None && !OnAnyOf(d.explodeOn, d.Low(), d.High()))
+            Fail(QStringLiteral("no face of a %1 is on the point it explodes on").arg(die), explodeAt);
+        if (d.reroll && !OnAnyOf(*d.reroll, d.Low(), d.High()))
+            Fail(QStringLiteral("no face of a %1 is on the point it rerolls").arg(die), rerollAt);
+        if (d.explosion == Explosion::Compound)
+            return;
+        const qint64 low = d.explosion == Explosion::Penetrate ? d.Low() - 1 : d.Low();
+        if (s.success && !OnAnyOf(*s.success, low, d.High()))
+            Fail(QStringLiteral("no face of a %1 is on the success point, so it never counts").arg(die), successAt);
+        if (s.failure && !OnAnyOf(*s.failure, low, d.High()))
+            Fail(QStringLiteral("no face of a %1 is on the failure point, so it never counts").arg(die), failureAt);
     }
 
     // A compare point where one may stand: "=6", "<2", ">=8", or a bare number for "=".

@@ -12,7 +12,9 @@ namespace tamberlyn {
 
 namespace {
 
-struct DivisionByZero {};
+struct DivisionByZero {
+    qsizetype position = 0; // of the '/', from 0
+};
 
 // A term's line before it is rolled: how it is written and its label.
 RolledTerm TermOf(const DiceNode &n)
@@ -55,7 +57,7 @@ public:
             const double left = Evaluate(n.sub[0]);
             const double right = Evaluate(n.sub[1]);
             if (right == 0)
-                throw DivisionByZero{};
+                throw DivisionByZero{n.position};
             return left / right;
         }
         }
@@ -303,9 +305,9 @@ ExpressionRoll RollExpression(const DiceExpression &expression, RandomSequence &
     ExpressionRoll roll;
     try {
         roll.total = Roller(random, roll.terms).Evaluate(expression.Root());
-    } catch (const DivisionByZero &) {
+    } catch (const DivisionByZero &z) {
         roll.total = 0;
-        roll.error = QStringLiteral("division by zero");
+        roll.error = QStringLiteral("division by zero at character %1").arg(z.position + 1);
     }
     return roll;
 }

@@ -45,7 +45,7 @@ struct RolledTerm {
 struct ExpressionRoll {
     double total = 0;
     std::vector<RolledTerm> terms; // in the order they stand in the text
-    QString error;                 // "division by zero" where a roll divided by 0; total is then 0
+    QString error;                 // "division by zero at character 4" where a roll divided by 0; total is then 0
 };
 
 // Rolls every die of the expression from the random source, one draw per face, rerolling and

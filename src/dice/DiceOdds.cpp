@@ -37,7 +37,9 @@ struct DieOutcome {
 };
 
 struct TooLarge {};
-struct ByZero {};
+struct ByZero {
+    qsizetype position = 0; // of the '/', from 0
+};
 
 class Worker {
 public:
@@ -69,7 +71,11 @@ public:
         default: {
             const Dist a = Of(n.sub[0]);
             const Dist b = Of(n.sub[1]);
-            return Combine(a, b, n.kind);
+            try {
+                return Combine(a, b, n.kind);
+            } catch (const ByZero &) {
+                throw ByZero{n.position};
+            }
         }
         }
     }
@@ -552,14 +558,19 @@ private:
 
 std::variant<DiceOdds, QString> DiceOdds::Of(const DiceExpression &expression)
 {
+    return Of(expression.Root());
+}
+
+std::variant<DiceOdds, QString> DiceOdds::Of(const DiceNode &node)
+{
     Worker worker;
     Dist d;
     try {
-        d = worker.Of(expression.Root());
+        d = worker.Of(node);
     } catch (const TooLarge &) {
         return QStringLiteral("too large to work out exactly");
-    } catch (const ByZero &) {
-        return QStringLiteral("some rolls divide by zero");
+    } catch (const ByZero &z) {
+        return QStringLiteral("some rolls divide by zero at character %1").arg(z.position + 1);
     }
     DiceOdds odds;
     odds.exact_ = worker.exact;

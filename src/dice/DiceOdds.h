@@ -34,6 +34,8 @@ public:
 
     // The odds, or why there are none: "too large to work out exactly", "divides by zero ...".
     static std::variant<DiceOdds, QString> Of(const DiceExpression &expression);
+    // The odds of one part of an expression.
+    static std::variant<DiceOdds, QString> Of(const DiceNode &node);
 
     // Every total that can come up, lowest first.
     const std::vector<OddsPoint> &Points() const { return points_; }

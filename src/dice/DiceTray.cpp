@@ -2,6 +2,7 @@
 
 #include "core/RandomSequence.h"
 #include "dice/DiceChart.h"
+#include "dice/DiceExpressionSummary.h"
 #include "profile/IniFile.h"
 #include "profile/modIni.h"
 
@@ -139,12 +140,14 @@ TrayTip TipFor(const TrayRoll &roll)
     TrayTip tip;
     tip.title = QStringLiteral("How %1 falls").arg(roll.expression.Text());
     auto odds = DiceOdds::Of(roll.expression);
+    const RollSummary summary = SummaryOf(roll.expression, std::get_if<DiceOdds>(&odds));
+    tip.lines << QStringLiteral("Range %1").arg(summary.RangeText());
     if (auto *reason = std::get_if<QString>(&odds)) {
-        tip.lines << QStringLiteral("Odds: ") + *reason;
+        tip.lines << QStringLiteral("Average %1").arg(summary.AverageText()) << QStringLiteral("Odds: ") + *reason;
         return tip;
     }
     const DiceOdds &o = std::get<DiceOdds>(odds);
-    tip.lines << QStringLiteral("Mean %1, deviation %2").arg(MeanText(o.Mean()), DeviationText(o.Deviation()));
+    tip.lines << QStringLiteral("Average %1, deviation %2").arg(summary.AverageText(), DeviationText(o.Deviation()));
     if (roll.roll.error.isEmpty()) {
         const QString total = TotalText(roll.roll.total);
         tip.lines << QStringLiteral("%1 or more: %2").arg(total, ChanceText(o.AtLeast(roll.roll.total)))

@@ -3,10 +3,11 @@
 #include "profile/ProfileSave.h"
 #include "profile/modIni.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -77,6 +78,9 @@ bool Replace(const QString &path, Change change, QString *why)
 }
 
 #ifdef Q_OS_UNIX
+// How long a roll waits for the log's lock, as a save waits for a profile file's.
+constexpr int kLockWaitMs = 10000;
+
 QString Reason(int error)
 {
     switch (error) {
@@ -86,6 +90,8 @@ QString Reason(int error)
     case EROFS: return QStringLiteral("the file system is read-only");
     case EACCES:
     case EPERM: return QStringLiteral("permission denied");
+    case EINVAL: return QStringLiteral("it is not a file");
+    case EWOULDBLOCK: return QStringLiteral("another program has held it for ten seconds");
     default: return QString::fromLocal8Bit(std::strerror(error));
     }
 }
@@ -106,8 +112,9 @@ auto Retrying(Call call)
 off_t AppendLocked(const QByteArray &path, QByteArray bytes)
 {
     for (;;) {
-        const int fd =
-            Retrying([&] { return ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600); });
+        // Never blocking: a pipe of that name would wait for a reader for good.
+        const int fd = Retrying(
+            [&] { return ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600); });
         if (fd < 0)
             return -1;
         const auto fail = [fd] {
@@ -116,12 +123,26 @@ off_t AppendLocked(const QByteArray &path, QByteArray bytes)
             errno = e;
             return off_t(-1);
         };
-        if (Retrying([&] { return ::flock(fd, LOCK_EX); }) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
-            return fail();
         struct stat opened {
         }, now{};
         if (::fstat(fd, &opened) != 0)
             return fail();
+        if (!S_ISREG(opened.st_mode)) {
+            errno = EINVAL;
+            return fail();
+        }
+        // Another roll or a compaction of the log holds it a moment; one that holds it for
+        // seconds is stuck, and this roll is not worth waiting for it.
+        const QDeadlineTimer deadline(kLockWaitMs);
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break; // a file system without locks
+            if (deadline.hasExpired()) {
+                errno = EWOULDBLOCK;
+                return fail();
+            }
+            QThread::msleep(2);
+        }
         if (::stat(path.constData(), &now) != 0 || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) {
             ::close(fd); // replaced or removed while this one waited
             continue;
@@ -211,8 +232,11 @@ RollLog::RollLog(QString path, qsizetype mostRolls) : path_(std::move(path)), mo
 
 QString RollLog::DefaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tamberlyn/rolls.log");
+    // Beside the named rolls in the data folder; on Windows in the user's store from the first,
+    // since the root of c: takes no new file from a standard user.
+    const QString path = QStringLiteral("c:\\rolls.log");
+    const QString store = VirtualStorePath(path);
+    return store.isEmpty() ? MapProfilePath(path) : store;
 }
 
 bool RollLog::Append(const LoggedRoll &roll, QString *why) const
@@ -233,7 +257,12 @@ bool RollLog::Append(const LoggedRoll &roll, QString *why) const
         return true;
 #else
     QFile file(path_);
-    if (!file.open(QIODevice::Append) || file.write(line) != line.size() || !file.flush()) {
+    QByteArray bytes = line;
+    // A line cut short by a kill would swallow this one: end it first.
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
+        bytes.prepend('\n');
+    file.close();
+    if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
         if (why != nullptr)
             *why =
                 QStringLiteral("The roll was not added to the roll log %1: %2.").arg(Native(path_), file.errorString());
@@ -265,6 +294,10 @@ RollLog::Contents RollLog::Read() const
     QFile file(path_);
     if (!file.exists())
         return c;
+    if (!QFileInfo(path_).isFile()) {
+        c.problem = QStringLiteral("The roll log %1 is not a file and was not read.").arg(Native(path_));
+        return c;
+    }
     if (file.size() > kLargestProfileFile) {
         c.problem = QStringLiteral("The roll log %1 is larger than %2 MiB and was not read.")
                         .arg(Native(path_))

@@ -46,7 +46,7 @@ public:
     static constexpr qsizetype kLongestDice = 4000;
 
     explicit RollLog(QString path, qsizetype mostRolls = kMostRolls);
-    // rolls.log in the program's data folder.
+    // rolls.log in the program's data folder, beside the named rolls.
     static QString DefaultPath();
 
     const QString &Path() const { return path_; }

@@ -7,6 +7,7 @@
 #include "dice/DistributionToolTip.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/MessageBox.h"
 #include "skin/SkinFont.h"
 
 #include <QApplication>
@@ -218,10 +219,6 @@ void frmDiceTray::CreateLog()
     SetHint(lstLog, QStringLiteral("Every roll, newest first; Enter or a double-click rolls one again"));
     connect(lstLog, &QListWidget::itemActivated, this, &frmDiceTray::lstLog_DblClick);
     AddCaption(this, QStringLiteral("Label2"), QStringLiteral("&Log"), lstLog, QRect());
-    lblLogNote = new QLabel(this);
-    lblLogNote->setObjectName(QStringLiteral("lblLogNote"));
-    lblLogNote->setWordWrap(true);
-    lblLogNote->hide();
     AddButton(kCopyButton, QStringLiteral("Copy"), QStringLiteral("Will copy the selected roll; Ctrl+C in the log too"),
               QRect());
     AddButton(kCopyAllButton, QStringLiteral("Copy all"), QStringLiteral("Will copy every roll, one a line"), QRect());
@@ -250,10 +247,6 @@ void frmDiceTray::CreateNamedRolls()
     connect(lstNamed, &QListWidget::itemClicked, this, &frmDiceTray::lstNamed_Click);
     // A double-click, or a click where the style activates on one, is the same click again.
     connect(lstNamed, &QListWidget::itemActivated, this, &frmDiceTray::lstNamed_Click);
-    lblNamedNote = new QLabel(this);
-    lblNamedNote->setObjectName(QStringLiteral("lblNamedNote"));
-    lblNamedNote->setWordWrap(true);
-    lblNamedNote->hide();
     AddButton(kCloseButton, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect());
 }
 
@@ -300,13 +293,11 @@ void frmDiceTray::CreateLayout()
         logButtons->addWidget(Cmnd(b));
     logSide->addLayout(logButtons);
     logSide->addWidget(lstLog, 1);
-    logSide->addWidget(lblLogNote);
     auto *namedSide = new QVBoxLayout;
     namedSide->setSpacing(4);
     namedSide->addLayout(
         row({findChild<QLabel *>(QStringLiteral("Label3")), txtName, Cmnd(kKeepButton), Cmnd(kForgetButton)}, 1));
     namedSide->addWidget(lstNamed, 1);
-    namedSide->addWidget(lblNamedNote);
 
     auto *left = new QVBoxLayout;
     left->setSpacing(8);
@@ -426,7 +417,8 @@ void frmDiceTray::LoadSilent()
     QString problem;
     named_ = NamedRolls::Load(kTrayFile, &problem);
     FillNamed();
-    ShowNamedNote(problem);
+    if (!problem.isEmpty())
+        Tell(problem);
     ReloadLog();
     // The roll in the box is selected, so that a roll typed at once replaces it.
     txtRoll->selectAll();
@@ -748,14 +740,16 @@ void frmDiceTray::LogRoll(const LoggedRoll &roll)
     }
     QString why;
     if (log_.Append(roll, &why)) {
-        ShowLogNote({});
         ReloadLog();
         return;
     }
-    // Not in the file, the roll still shows.
+    // Not in the file, the roll still shows; the reason is told once, then shown.
     shown_.append(roll);
     InsertRow(roll);
-    ShowLogNote(why);
+    if (std::exchange(logFaultTold_, true))
+        Status()->setText(why);
+    else
+        Tell(why);
 }
 
 void frmDiceTray::ReloadLog()
@@ -764,7 +758,10 @@ void frmDiceTray::ReloadLog()
         watcher_.addPath(log_.Path());
     const RollLog::Contents now = log_.Read();
     if (!now.problem.isEmpty()) {
-        ShowLogNote(now.problem);
+        if (std::exchange(logFaultTold_, true))
+            Status()->setText(now.problem);
+        else
+            Tell(now.problem);
         return;
     }
     // What the list shows is the log's older part: the new rolls go on top, and nothing else
@@ -799,14 +796,6 @@ void frmDiceTray::InsertRow(const LoggedRoll &roll)
             .arg(roll.source == LoggedRoll::kFromRoller ? QStringLiteral("Dice Roller") : QStringLiteral("Roll"),
                  TimeText(roll.when), roll.Text()));
     lstLog->insertItem(0, item);
-}
-
-void frmDiceTray::ShowLogNote(const QString &text)
-{
-    lblLogNote->setText(text);
-    lblLogNote->setVisible(!text.isEmpty());
-    if (!text.isEmpty())
-        Say(text);
 }
 
 void frmDiceTray::CopySelected()
@@ -860,9 +849,12 @@ void frmDiceTray::SaveLog()
         saved
             ? QStringLiteral("Saved %1 rolls to %2").arg(shown_.size()).arg(QDir::toNativeSeparators(path))
             : QStringLiteral("The log was not saved to %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    Status()->setText(said);
-    ShowLogNote(saved ? QString() : said);
-    Say(said);
+    if (saved) {
+        Status()->setText(said);
+        Say(said);
+    } else {
+        Tell(said);
+    }
 }
 
 void frmDiceTray::ClearLog()
@@ -870,7 +862,7 @@ void frmDiceTray::ClearLog()
     QByteArray old;
     QString why;
     if (!log_.Clear(&old, &why)) {
-        ShowLogNote(why);
+        Tell(why);
         return;
     }
     cleared_ = old;
@@ -886,7 +878,7 @@ void frmDiceTray::UndoClear()
 {
     QString why;
     if (!log_.Restore(*cleared_, &why)) {
-        ShowLogNote(why);
+        Tell(why);
         return;
     }
     cleared_.reset();
@@ -903,11 +895,11 @@ void frmDiceTray::KeepNamed()
     const auto parsed = DiceExpression::Parse(text);
     if (const auto *error = std::get_if<DiceSyntaxError>(&parsed)) {
         ShowFault(text, *error);
-        ShowNamedNote(QStringLiteral("Not kept: the box holds no roll"));
+        Tell(QStringLiteral("Not kept: the box holds no roll"));
         return;
     }
     if (const auto why = named_.Keep(kTrayFile, txtName->text(), std::get<DiceExpression>(parsed))) {
-        ShowNamedNote(QStringLiteral("Not kept: ") + *why);
+        Tell(QStringLiteral("Not kept: ") + *why);
         FillNamed();
         return;
     }
@@ -918,7 +910,6 @@ void frmDiceTray::KeepNamed()
     for (int i = 0; kept && i < lstNamed->count(); ++i)
         if (lstNamed->item(i)->data(Qt::UserRole).toString() == kept->name)
             lstNamed->setCurrentRow(i);
-    ShowNamedNote({});
     const QString said = kept ? QStringLiteral("Kept: ") + kept->Text() : QStringLiteral("Kept");
     Status()->setText(said);
     Say(said);
@@ -935,13 +926,12 @@ void frmDiceTray::ForgetNamed()
     qsizetype position = 0;
     const QString name = item->data(Qt::UserRole).toString();
     if (const auto why = named_.Forget(kTrayFile, name, &gone, &position)) {
-        ShowNamedNote(QStringLiteral("Not forgotten: ") + *why);
+        Tell(QStringLiteral("Not forgotten: ") + *why);
         FillNamed();
         return;
     }
     forgotten_ = std::pair{gone, position};
     FillNamed();
-    ShowNamedNote({});
     SetCaption(kForgetButton, QStringLiteral("Undo Forget"));
     const QString said = QStringLiteral("Forgot: %1; Undo Forget brings it back").arg(gone.name);
     Status()->setText(said);
@@ -954,12 +944,11 @@ void frmDiceTray::UndoForget()
     forgotten_.reset();
     SetCaption(kForgetButton, QStringLiteral("Forget"));
     if (const auto why = named_.PutBack(kTrayFile, entry, position)) {
-        ShowNamedNote(QStringLiteral("Not put back: ") + *why);
+        Tell(QStringLiteral("Not put back: ") + *why);
         FillNamed();
         return;
     }
     FillNamed();
-    ShowNamedNote({});
     const QString said = QStringLiteral("Put back: ") + entry.Text();
     Status()->setText(said);
     Say(said);
@@ -980,14 +969,12 @@ void frmDiceTray::FillNamed()
     }
 }
 
-void frmDiceTray::ShowNamedNote(const QString &text)
+void frmDiceTray::Tell(const QString &text)
 {
-    lblNamedNote->setText(text);
-    lblNamedNote->setVisible(!text.isEmpty());
-    if (!text.isEmpty()) {
-        Status()->setText(text);
-        Say(text);
-    }
+    // What did not happen is a message, which a screen reader reads as it opens; the hint line
+    // keeps it in sight afterwards.
+    Status()->setText(text);
+    ShowMessage(this, text);
 }
 
 void frmDiceTray::Say(const QString &text)

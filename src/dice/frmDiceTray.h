@@ -84,7 +84,6 @@ private:
     void LogRoll(const LoggedRoll &roll);
     void ReloadLog();
     void InsertRow(const LoggedRoll &roll);
-    void ShowLogNote(const QString &text);
     void CopySelected();
     void CopyAll();
     void SaveLog();
@@ -95,7 +94,8 @@ private:
     void ForgetNamed();
     void UndoForget();
     void FillNamed();
-    void ShowNamedNote(const QString &text);
+    // A message for what could not be done, naming the file and the reason.
+    void Tell(const QString &text);
     void Say(const QString &text);
 
     // speak: a screen reader hears the chart's summary too.
@@ -113,10 +113,8 @@ private:
     QScrollArea *scrDice = nullptr;
     QLabel *lblDice = nullptr;
     QListWidget *lstLog = nullptr;
-    QLabel *lblLogNote = nullptr;
     QLineEdit *txtName = nullptr;
     QListWidget *lstNamed = nullptr;
-    QLabel *lblNamedNote = nullptr;
     QSizeGrip *grip_ = nullptr;
     std::vector<QWidget *> frames_;
     std::vector<class QLayout *> sections_;
@@ -132,6 +130,7 @@ private:
     QList<LoggedRoll> shown_; // as lstLog shows them, oldest first
     QFileSystemWatcher watcher_;
     std::optional<QByteArray> cleared_; // what Clear took, until the next roll
+    bool logFaultTold_ = false;         // a log that cannot be written is told of once
 
     NamedRolls named_;
     std::optional<std::pair<NamedRoll, qsizetype>> forgotten_; // what Forget took, and where

@@ -161,8 +161,11 @@ TEST_F(CliTest, RollShowsEveryDieOfAnyExpression)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n');
     ASSERT_EQ(lines.size(), 8) << r.out.toStdString();
-    // The range runs as far as explosions are followed; the average is exact.
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"Dice:    4d6kh3+2d6!", "Range:   5 to 304", "Average: 20.64", ""}))
+    // The range runs as far as this roller lets a die explode; the average is exact.
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{"Dice:    4d6kh3+2d6!",
+                           "Range:   5 to 1230 (no upper bound but this roller's: a die explodes at most 100 times)",
+                           "Average: 20.64", ""}))
         << r.out.toStdString();
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("4d6kh3: ")));
     EXPECT_EQ(lines[4].count(QStringLiteral(" dropped")), 1);
@@ -185,7 +188,8 @@ TEST_F(CliTest, RollShowsEveryDieOfAnyExpression)
 
     const CliResult zero = RunCliWith({"roll", "1d6/(1d1-1)"});
     EXPECT_EQ(zero.code, 1);
-    EXPECT_TRUE(zero.out.endsWith(QStringLiteral("Result of roll: division by zero\n"))) << zero.out.toStdString();
+    EXPECT_TRUE(zero.out.endsWith(QStringLiteral("Result of roll: division by zero at character 4\n")))
+        << zero.out.toStdString();
 }
 
 // Labels as players type them, quoted or not: each part's line shows its label, the JSON too.
@@ -209,6 +213,31 @@ TEST_F(CliTest, RollTakesLabelsInAnyOfItsArguments)
     EXPECT_EQ(terms[1].toObject().value("label").toString(), QStringLiteral("Long sword"));
     EXPECT_EQ(o.value("lowest").toInt(), 6);
     EXPECT_EQ(o.value("highest").toInt(), 25);
+}
+
+// A roll that starts with a minus is the roll, before or after "--", wherever it is no option.
+TEST_F(CliTest, RollTakesARollThatStartsWithAMinus)
+{
+    const struct {
+        QStringList args;
+        const char *dice;
+    } cases[] = {
+        {{"-d4"}, "-1d4"},
+        {{"--", "-d4"}, "-1d4"},
+        {{"--seed", "3", "-(2d10+1)"}, "-(2d10+1)"},
+        {{"--", "-(2d10+1)"}, "-(2d10+1)"},
+        {{"-{1d6, 1d8}kh1", "--json"}, "-{1d6, 1d8}kh1"},
+        {{"-d4", "-1"}, "-1d4-1"},
+        {{"2d6", "-d4"}, "2d6-1d4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliResult r = RunCliWith(QStringList{QStringLiteral("roll")} + c.args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.dice))) << r.out.toStdString();
+    }
+    // An option stays an option.
+    EXPECT_TRUE(RunCliWith({"roll", "-h"}).out.startsWith(QStringLiteral("Usage: tamberlyn-cli roll")));
 }
 
 TEST_F(CliTest, ReverseAndDicePrintTheDiceReverseLineAndTheNotation)
@@ -445,12 +474,12 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
     } cases[] = {
         {{}, "no command given"},
         {{"roll"}, "roll needs dice"},
-        {{"roll", "3x6"}, "tamberlyn-cli roll: 3x6: unexpected 'x' at 2\n"},
-        {{"roll", "3d"}, "3d: the number of sides should follow 'd' at 3"},
-        {{"roll", "4d6kx3"}, "4d6kx3: unknown modifier 'x' at 5"},
-        {{"roll", "0d0+0"}, "0d0+0: at least one die at 1"},
+        {{"roll", "3x6"}, "tamberlyn-cli roll: 3x6: unexpected 'x' at character 2\n"},
+        {{"roll", "3d"}, "3d: the number of sides should follow 'd' at character 3"},
+        {{"roll", "4d6kx3"}, "4d6kx3: unknown modifier 'x' at character 5"},
+        {{"roll", "0d0+0"}, "0d0+0: at least one die at character 1"},
         {{"roll", "1001d6"}, "at most 1000 dice in one term"},
-        {{"roll", "(1d6"}, "(1d6: '(' opened here is not closed at 1"},
+        {{"roll", "(1d6"}, "(1d6: '(' opened here is not closed at character 1"},
         {{"roll", "1d6", "--seed", "abc"}, "--seed expects a whole number"},
         {{"roll", "1d6", "--seed", "-1"}, "--seed expects a whole number"},
         {{"roll", "--bogus", "1d6"}, "tamberlyn-cli roll: unknown option \"--bogus\"\n"},
@@ -460,6 +489,8 @@ TEST_F(CliTest, UsageErrorsSayWhatIsWrongAndExitWithTwo)
         {{"roll", "3d6", "extra"}, "tamberlyn-cli roll: unexpected argument \"extra\" after the dice \"3d6\"\n"},
         {{"roll", "3D8", "-3", "4"}, "unexpected argument \"4\" after the dice \"3D8 -3\""},
         {{"roll", "3d6", "1"}, "unexpected argument \"1\" after the dice \"3d6\""},
+        {{"roll", "1d6++2"}, "1d6++2: '+' after '+' at character 5"},
+        {{"roll", "d6d"}, "d6d: drops all of 1, so it always comes to 0 at character 3"},
         {{"frobnicate"},
          "tamberlyn-cli: unknown command \"frobnicate\"; expected one of roll, reverse, dice, stats, "
          "weapon, align, check\n"},
@@ -649,7 +680,7 @@ TEST(CliProgram, RunsBesideTheDataFilesWithLfLineEnds)
     std::tie(code, out, err) = run({"roll", "2x"});
     EXPECT_EQ(code, 2);
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_TRUE(err.contains("2x: unexpected 'x' at 2"));
+    EXPECT_TRUE(err.contains("2x: unexpected 'x' at character 2"));
 }
 
 #ifdef Q_OS_UNIX // devices and named pipes in the file system

@@ -65,7 +65,7 @@ TEST_F(DistributionCliTest, RollDistributionJsonMapsEachTotalToItsChance)
     // The totals come lowest first, as a reader expects, not in the order of their texts.
     const CliResult r = RunCliWith({"roll", "2d6", "--distribution", "--json"});
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"distribution\":{\"2\":0.027777777777777776,\"3\":")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("\"outcomes\":36,\"ways\":{\"2\":1,\"3\":2,\"4\":3,")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"outcomes\":\"36\",\"ways\":{\"2\":\"1\",\"3\":\"2\",\"4\":\"3\",")));
     const QJsonObject o = JsonOf(r.out);
     EXPECT_EQ(o.value("mean").toDouble(), 7);
     EXPECT_DOUBLE_EQ(o.value("deviation").toDouble(), std::sqrt(35.0 / 6));
@@ -92,8 +92,9 @@ TEST_F(DistributionCliTest, AnyExpressionGetsItsExactOdds)
     const QJsonObject o = JsonOf(RunCliWith({"roll", "5d10>=8", "--distribution", "--json"}).out);
     EXPECT_EQ(o.value("expression").toString(), QStringLiteral("5d10>=8"));
     EXPECT_EQ(o.value("mean").toDouble(), 1.5);
-    EXPECT_EQ(o.value("outcomes").toInteger(), 100000);
-    EXPECT_EQ(o.value("ways").toObject().value("5").toInteger(), 243);
+    // Counts are strings of digits, however small.
+    EXPECT_EQ(o.value("outcomes").toString(), QStringLiteral("100000"));
+    EXPECT_EQ(o.value("ways").toObject().value("5").toString(), QStringLiteral("243"));
     const CliResult halves = RunCliWith({"roll", "1d4/2", "--distribution", "--json"});
     EXPECT_TRUE(
         halves.out.contains(QStringLiteral("\"distribution\":{\"0.5\":0.25,\"1\":0.25,\"1.5\":0.25,\"2\":0.25}")))

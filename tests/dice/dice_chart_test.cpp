@@ -120,44 +120,46 @@ TEST(DistributionTip, SaysHowTheDiceFallUnderTheChart)
          14,
          "3D6 +2: how the dice fall",
          true,
-         {"Mean 12.5, deviation 2.96", "Most likely: 12 and 13, 12.50% each",
+         {"Range 5 to 20", "Mean 12.5, deviation 2.96", "Most likely: 12 and 13, 12.50% each",
           "14 or more: 37.50%; 14 or less: 74.07%"}},
         {{1, 6, 1},
          7,
          "1D6 +1: how the dice fall",
          true,
-         {"Mean 4.5, deviation 1.71", "Every total as likely: 16.67%", "7 or more: 16.67%; 7 or less: 100%"}},
+         {"Range 2 to 7", "Mean 4.5, deviation 1.71", "Every total as likely: 16.67%",
+          "7 or more: 16.67%; 7 or less: 100%"}},
         {{3, 1, 0},
          3,
          "3D1: how the dice fall",
          true,
-         {"Mean 3, deviation 0.00", "Always 3", "3 or more: 100%; 3 or less: 100%"}},
+         {"Range 3 to 3", "Mean 3, deviation 0.00", "Always 3", "3 or more: 100%; 3 or less: 100%"}},
         {{2, 6, -2},
          std::nullopt,
          "2D6-2: how the dice fall",
          true,
-         {"Mean 5, deviation 2.42", "Most likely: 5, 16.67%", "Steeper: 5D3-5, 10D2-10"}},
+         {"Range 0 to 10", "Mean 5, deviation 2.42", "Most likely: 5, 16.67%", "Steeper: 5D3-5, 10D2-10"}},
         {{1, 100, 0},
          std::nullopt,
          "1D100: how the dice fall",
          true,
-         {"Mean 50.5, deviation 28.87", "Every total as likely: 1.00%", "Steeper: 9D12-8, 11D10-10, 33D4-32, 99D2-98"}},
+         {"Range 1 to 100", "Mean 50.5, deviation 28.87", "Every total as likely: 1.00%",
+          "Steeper: 9D12-8, 11D10-10, 33D4-32, 99D2-98"}},
         {{13, 2, -8},
          std::nullopt,
          "13D2-8: how the dice fall",
          true,
-         {"Mean 11.5, deviation 1.80", "Most likely: 11 and 12, 20.95% each"}},
+         {"Range 5 to 18", "Mean 11.5, deviation 1.80", "Most likely: 11 and 12, 20.95% each"}},
         // Dice for a range the reverse finds none for: the flatter dice with a larger bonus show too.
         {{5, 2, 45},
          std::nullopt,
          "5D2+45: how the dice fall",
          true,
-         {"Mean 52.5, deviation 1.12", "Most likely: 52 and 53, 31.25% each", "Flatter: 1D6+49"}},
+         {"Range 50 to 55", "Mean 52.5, deviation 1.12", "Most likely: 52 and 53, 31.25% each", "Flatter: 1D6+49"}},
         {{50000, 100, 0},
          std::nullopt,
          "50000D100: how the dice fall",
          false,
-         {"Mean 2525000, deviation 6454.65", "Too many totals to chart: 4950001",
+         {"Range 50000 to 5000000", "Mean 2525000, deviation 6454.65", "Too many totals to chart: 4950001",
           "Steeper: 450000D12-400000, 550000D10-500000, 990000D6-940000, 1650000D4-1600000, 2475000D3-2425000, "
           "4950000D2-4900000"}},
     };
@@ -172,7 +174,7 @@ TEST(DistributionTip, SaysHowTheDiceFallUnderTheChart)
     // no total overflows.
     const DistributionTip wide = ReverseTip({4294967295, 1000000, -9999999999});
     EXPECT_FALSE(wide.distribution.has_value());
-    EXPECT_EQ(wide.lines.size(), 2);
+    EXPECT_EQ(wide.lines.size(), 3);
 }
 
 // What a screen reader hears in place of the chart.
@@ -206,9 +208,10 @@ TEST(DistributionTip, SpeaksTrulyOfTheWidestRoll)
 {
     LocaleScope c(QLocale::c());
     const DistributionTip tip = RollerTip({999, 999, 999}, 503000);
-    ASSERT_EQ(tip.lines.size(), 3);
-    EXPECT_EQ(tip.lines[1], QStringLiteral("Most likely: 500499, 0.00438%"));
-    EXPECT_EQ(tip.lines[2], QStringLiteral("503000 or more: 39.19%; 503000 or less: 60.81%"));
+    ASSERT_EQ(tip.lines.size(), 4);
+    EXPECT_EQ(tip.lines[0], QStringLiteral("Range 1998 to 999000"));
+    EXPECT_EQ(tip.lines[2], QStringLiteral("Most likely: 500499, 0.00438%"));
+    EXPECT_EQ(tip.lines[3], QStringLiteral("503000 or more: 39.19%; 503000 or less: 60.81%"));
     const DistributionTip edge = RollerTip({24, 6, 0}, 25);
     EXPECT_EQ(edge.lines.back(),
               QStringLiteral("25 or more: over 99.9999%; 25 or less: 1 in 1.90\u00D710\u00B9\u2077"));

@@ -89,6 +89,12 @@ TEST(DiceExpression, WritesWhatItReadsInOneForm)
         // Labels stay with their part, in parentheses where the part needs them.
         {"1d20+5 [Longsword]", "1d20+5[Longsword]"},
         {"2d6 [fire] + 1d6 [ cold ]", "2d6[fire]+1d6[cold]"},
+        // What a slip is not: a minus after an operator negates, a point on a die's faces counts,
+        // a penetrating die's extra dice count 1 less (0 on a 1).
+        {"1d6+-2", "1d6+-2"},
+        {"1d6--2", "1d6--2"},
+        {"+1d6", "1d6"},
+        {"5d6!p6=0", "5d6!p6=0"},
         {"4d6kh3[Strength]", "4d6kh3[Strength]"},
         {"(1d6+2)[fire]*2", "(1d6+2)[fire]*2"},
         {"2*(1d6[a]+3)[b]", "2*(1d6[a]+3)[b]"},
@@ -112,48 +118,66 @@ TEST(DiceExpression, NamesTheFaultAndWhereItIs)
         const char *text;
         const char *error;
     } cases[] = {
-        {"4d6kx3", "4d6kx3: unknown modifier 'x' at 5"},
-        {"", ": nothing to roll at 1"},
-        {"3d", "3d: the number of sides should follow 'd' at 3"},
-        {"3d6+", "3d6+: the roll ends where a number or dice should follow at 5"},
-        {"(1d6", "(1d6: '(' opened here is not closed at 1"},
-        {"1d6)", "1d6): ')' without '(' at 4"},
-        {"{1d6", "{1d6: '{' opened here is not closed at 1"},
-        {"0d6", "0d6: at least one die at 1"},
-        {"1001d6", "1001d6: at most 1000 dice in one term at 1"},
-        {"1d0", "1d0: a die has at least one side at 3"},
-        {"1d1000001", "1d1000001: a die has at most 1000000 sides at 3"},
-        {"99999999999", "99999999999: number larger than 1000000000 at 1"},
-        {"4d6kh5", "4d6kh5: keeps 5 of 4 at 4"},
-        {"4d6kh1kl1", "4d6kh1kl1: a second keep or drop at 7"},
-        {"1d6!>1", "1d6!>1: '!' on every face would never stop at 4"},
-        {"1d6r<6", "1d6r<6: rerolling every face would never stop at 4"},
-        {"1d1!", "1d1!: '!' on every face would never stop at 4"},
-        {"5d10f1", "5d10f1: failures are counted only after a success point such as >=8 at 5"},
-        {"5d10>", "5d10>: a number should follow '>' at 6"},
-        {"5d10>8f", "5d10>8f: a compare point such as =1, <=2 or >=8 should follow at 8"},
-        {"3d6 x", "3d6 x: unexpected 'x' at 5"},
-        {"sqrt(4)", "sqrt(4): unknown function 'sqrt': floor, ceil, round or abs at 1"},
-        {"floor 1d6", "floor 1d6: '(' should follow 'floor' at 7"},
-        {"1+floor(1d6", "1+floor(1d6: '(' opened here is not closed at 8"},
+        {"4d6kx3", "4d6kx3: unknown modifier 'x' at character 5"},
+        {"", ": nothing to roll at character 1"},
+        {"3d", "3d: the number of sides should follow 'd' at character 3"},
+        {"3d6+", "3d6+: the roll ends where a number or dice should follow at character 5"},
+        {"(1d6", "(1d6: '(' opened here is not closed at character 1"},
+        {"1d6)", "1d6): ')' without '(' at character 4"},
+        {"{1d6", "{1d6: '{' opened here is not closed at character 1"},
+        {"0d6", "0d6: at least one die at character 1"},
+        {"1001d6", "1001d6: at most 1000 dice in one term at character 1"},
+        {"1d0", "1d0: a die has at least one side at character 3"},
+        {"1d1000001", "1d1000001: a die has at most 1000000 sides at character 3"},
+        {"99999999999", "99999999999: number larger than 1000000000 at character 1"},
+        {"4d6kh5", "4d6kh5: keeps 5 of 4 at character 4"},
+        {"4d6kh1kl1", "4d6kh1kl1: a second keep or drop at character 7"},
+        {"1d6!>1", "1d6!>1: '!' on every face would never stop at character 4"},
+        {"1d6r<6", "1d6r<6: rerolling every face would never stop at character 4"},
+        {"1d1!", "1d1!: '!' on every face would never stop at character 4"},
+        {"5d10f1", "5d10f1: failures are counted only after a success point such as >=8 at character 5"},
+        {"5d10>", "5d10>: a number should follow '>' at character 6"},
+        {"5d10>8f", "5d10>8f: a compare point such as =1, <=2 or >=8 should follow at character 8"},
+        {"3d6 x", "3d6 x: unexpected 'x' at character 5"},
+        {"sqrt(4)", "sqrt(4): unknown function 'sqrt': floor, ceil, round or abs at character 1"},
+        {"floor 1d6", "floor 1d6: '(' should follow 'floor' at character 7"},
+        {"1+floor(1d6", "1+floor(1d6: '(' opened here is not closed at character 8"},
         // A group of one member of dice keeps or drops its dice; any other keeps or drops its total.
-        {"{4d6+3d8}kh8", "{4d6+3d8}kh8: keeps 8 of 7 at 10"},
-        {"{1d20+5}kh2", "{1d20+5}kh2: keeps 2 of 1 at 9"},
-        {"1.", "1.: a digit should follow '.' at 3"},
-        {"1.5d6", "1.5d6: dice are counted in whole numbers at 1"},
-        {"1000000000.99999999", "1000000000.99999999: number larger than 1000000000 at 1"},
-        {"2 3", "2 3: unexpected '3' at 3"},
-        {"1d6 \xd9\xa3", "1d6 \xd9\xa3: unexpected '\xd9\xa3' at 5"},
-        {"1d6[fire", "1d6[fire: '[' opened here is not closed at 4"},
-        {"1d6[fire][hot]", "1d6[fire][hot]: a second label at 10"},
-        {"(1d6[fire])[hot]", "(1d6[fire])[hot]: a second label at 12"},
-        {"1d6[ ]", "1d6[ ]: an empty label at 4"},
-        {"1d6[a[b]", "1d6[a[b]: a label holds no '[' at 6"},
-        {"1d6[a\nb]", "1d6[a\nb]: a label is one line of text at 6"},
-        {"[fire]1d6", "[fire]1d6: unexpected '[' at 1"},
-        {"2d6[fire]kh1", "2d6[fire]kh1: unexpected 'k' at 10"},
+        {"{4d6+3d8}kh8", "{4d6+3d8}kh8: keeps 8 of 7 at character 10"},
+        {"{1d20+5}kh2", "{1d20+5}kh2: keeps 2 of 1 at character 9"},
+        {"1.", "1.: a digit should follow '.' at character 3"},
+        {"1.5d6", "1.5d6: dice are counted in whole numbers at character 1"},
+        {"1000000000.99999999", "1000000000.99999999: number larger than 1000000000 at character 1"},
+        {"2 3", "2 3: unexpected '3' at character 3"},
+        {"1d6 \xd9\xa3", "1d6 \xd9\xa3: unexpected '\xd9\xa3' at character 5"},
+        // Slips that read as rolls: a modifier that changes nothing or leaves nothing, a doubled
+        // sign, a division by zero.
+        {"d6d", "d6d: drops all of 1, so it always comes to 0 at character 3"},
+        {"4d6kh0", "4d6kh0: keeps none of 4, so it always comes to 0 at character 4"},
+        {"4d6dh4", "4d6dh4: drops all of 4, so it always comes to 0 at character 4"},
+        {"4d6k4", "4d6k4: keeps all of 4, so it changes nothing at character 4"},
+        {"4d6d0", "4d6d0: drops none of 4, so it changes nothing at character 4"},
+        {"{1d20+5}kh1", "{1d20+5}kh1: keeps all of 1, so it changes nothing at character 9"},
+        {"5d6>=7", "5d6>=7: no face of a d6 is on the success point, so it never counts at character 4"},
+        {"5d10>=8f11", "5d10>=8f11: no face of a d10 is on the failure point, so it never counts at character 8"},
+        {"4dF<-2", "4dF<-2: no face of a dF is on the success point, so it never counts at character 4"},
+        {"1d6r7", "1d6r7: no face of a d6 is on the point it rerolls at character 4"},
+        {"1d%!>101", "1d%!>101: no face of a d% is on the point it explodes on at character 4"},
+        {"3d6!!7", "3d6!!7: no face of a d6 is on the point it explodes on at character 4"},
+        {"1d6++2", "1d6++2: '+' after '+' at character 5"},
+        {"1d6* +2", "1d6* +2: '+' after '*' at character 6"},
+        {"1d6/0", "1d6/0: division by zero at character 5"},
+        {"1d6 / 0.0", "1d6 / 0.0: division by zero at character 7"},
+        {"1d6[fire", "1d6[fire: '[' opened here is not closed at character 4"},
+        {"1d6[fire][hot]", "1d6[fire][hot]: a second label at character 10"},
+        {"(1d6[fire])[hot]", "(1d6[fire])[hot]: a second label at character 12"},
+        {"1d6[ ]", "1d6[ ]: an empty label at character 4"},
+        {"1d6[a[b]", "1d6[a[b]: a label holds no '[' at character 6"},
+        {"1d6[a\nb]", "1d6[a\nb]: a label is one line of text at character 6"},
+        {"[fire]1d6", "[fire]1d6: unexpected '[' at character 1"},
+        {"2d6[fire]kh1", "2d6[fire]kh1: unexpected 'k' at character 10"},
         {"((((((((((((((((((((((1))))))))))))))))))))))",
-         "((((((((((((((((((((((1)))))))))))))))))))))): nested more than 20 deep at 21"},
+         "((((((((((((((((((((((1)))))))))))))))))))))): nested more than 20 deep at character 21"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -264,8 +288,9 @@ TEST(DiceExpressionRoll, DivisionByZeroIsSaidNotReturned)
 {
     RandomSequence random;
     const ExpressionRoll roll = RollExpression(Parsed("1d6/(1d1-1)"), random);
-    EXPECT_EQ(roll.error, QStringLiteral("division by zero"));
-    EXPECT_EQ(std::get<QString>(DiceOdds::Of(Parsed("1d6/(1d2-1)"))), QStringLiteral("some rolls divide by zero"));
+    EXPECT_EQ(roll.error, QStringLiteral("division by zero at character 4"));
+    EXPECT_EQ(std::get<QString>(DiceOdds::Of(Parsed("1d6/(1d2-1)"))),
+              QStringLiteral("some rolls divide by zero at character 4"));
 }
 
 namespace {
@@ -364,9 +389,9 @@ std::map<double, double> BruteForce(const DiceTerm &d)
 TEST(DiceOdds, AgreeWithEveryRollCountedByBruteForce)
 {
     const char *cases[] = {
-        "3d6",     "4d6kh3", "4d6kl3",   "5d4dl2",     "5d4dh2",   "2d20kh1",   "2d20kl1", "3d6r1",       "3d6r<2",
-        "3d6ro<2", "2d8ro1", "4dF",      "5d10>=8",    "5d10>8f1", "4d6>=5kh2", "3d6!",    "2d6!!",       "2d6!p",
-        "2d4!>3",  "2d4!<2", "4d6kh3r1", "2d6!>=5>=5", "3d4!!>=6", "2d10!kh1",  "1d%",     "3dF>=1f<=-1", "6d3dl2",
+        "3d6",     "4d6kh3", "4d6kl3",   "5d4dl2",     "5d4dh2",    "2d20kh1",   "2d20kl1", "3d6r1",       "3d6r<2",
+        "3d6ro<2", "2d8ro1", "4dF",      "5d10>=8",    "5d10>8f1",  "4d6>=5kh2", "3d6!",    "2d6!!",       "2d6!p",
+        "2d4!>3",  "2d4!<2", "4d6kh3r1", "2d6!>=5>=5", "3d4!!4>=6", "2d10!kh1",  "1d%",     "3dF>=1f<=-1", "6d3dl2",
     };
     for (const char *text : cases) {
         SCOPED_TRACE(text);
@@ -433,7 +458,7 @@ TEST(DiceOdds, AGroupOfOneMemberKeepsItsDiceAsEveryRollCountedSays)
         {"{1d6+2d4}kl2", {6, 4, 4}, [](const std::vector<int> &v) { return v[1] + v[2]; }},
         {"{2d4+2d3}dl1", {4, 4, 3, 3}, [](const std::vector<int> &v) { return v[0] + v[1] + v[2]; }},
         {"{3d4+1d6}kh2>=3", {4, 4, 4, 6}, [](const std::vector<int> &v) { return (v[0] >= 3) + (v[1] >= 3); }},
-        {"{1d8}kh1", {8}, [](const std::vector<int> &v) { return v[0]; }},
+        {"{1d8+1d4}kh1", {8, 4}, [](const std::vector<int> &v) { return v[0]; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

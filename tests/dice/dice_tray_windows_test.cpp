@@ -1,5 +1,6 @@
 #include "dice/DiceTray.h"
 #include "dice/RollLog.h"
+#include "dice/frmDice.h"
 #include "dice/frmDiceTray.h"
 #include "profile/modIni.h"
 #include "support/QStringPrinter.h"
@@ -145,7 +146,7 @@ TEST_F(DiceTrayTest, TypingARollAndEnterRollsItAndShowsEachDie)
     }
     EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("The box is empty: type a roll such as 1d20+5"));
     Type(txtRoll, QStringLiteral("4d6kx3"));
-    EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("4d6kx3: unknown modifier 'x' at 5"));
+    EXPECT_EQ(lblDice->accessibleDescription(), QStringLiteral("4d6kx3: unknown modifier 'x' at character 5"));
     EXPECT_EQ(lstLog->count(), 4); // the good rolls only
 }
 
@@ -222,7 +223,8 @@ TEST_F(DiceTrayTest, HoveringARollShowsHowItFalls)
     const QString tip = QString(QToolTip::text()).replace(QChar(0x00A0), u' ');
     EXPECT_TRUE(tip.startsWith(QStringLiteral("<b>How 4d6kh3 falls</b><br><img src=\"data:image/png;base64,")))
         << tip.left(80).toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("<br>Mean 12.24, deviation 2.85<br>%1 or more: ").arg(first)))
+    EXPECT_TRUE(
+        tip.contains(QStringLiteral("<br>Range 3 to 18<br>Average 12.24, deviation 2.85<br>%1 or more: ").arg(first)))
         << tip.mid(tip.indexOf(QStringLiteral("<br>M"))).toStdString();
     QToolTip::hideText();
 }
@@ -423,8 +425,7 @@ TEST_F(DiceTrayTest, ATooLongNameIsRefusedAndAnUnreadableEntryStays)
     EXPECT_EQ(lstNamed->item(0)->text(), QStringLiteral("(cannot be read) Fire: 8d6 fire"));
     Type(txtRoll, QStringLiteral("1d8"));
     Type(txtName, QString(60, u'x'));
-    EXPECT_EQ(Control<QLabel>(window.get(), QStringLiteral("lblNamedNote"))->text(),
-              QStringLiteral("Not kept: a name has at most 40 characters; this one has 60"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Not kept: a name has at most 40 characters; this one has 60")});
     Type(txtName, QStringLiteral("Sword"));
     QFile file(MapProfilePath(kTrayFile));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -445,7 +446,8 @@ TEST_F(DiceTrayTest, AFileThatCannotBeReadIsNamedAndNeverSavedOver)
     }
     window.reset();
     Open();
-    const QString note = Control<QLabel>(window.get(), QStringLiteral("lblNamedNote"))->text();
+    ASSERT_EQ(messages.size(), 1);
+    const QString note = messages[0];
     EXPECT_TRUE(note.contains(QDir::toNativeSeparators(MapProfilePath(kTrayFile)))) << note.toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral("UTF-16"))) << note.toStdString();
     Type(txtName, QStringLiteral("B"));
@@ -535,4 +537,38 @@ TEST_F(DiceTrayTest, ARollMovesNothingInTheLog)
     const QString picked = lstLog->currentItem()->text();
     Type(txtRoll, QStringLiteral("3d1"));
     EXPECT_EQ(lstLog->currentItem()->text(), picked);
+}
+
+// The dice roller's rolls go to the same log, and a roll written by another copy of the program
+// shows in the tray that is open.
+TEST_F(DiceTrayTest, TheLogTakesTheRollersRollsAndAnotherCopysAsTheyCome)
+{
+    frmDice roller;
+    roller.Form_Load();
+    const RollLog::Contents opened = RollLog(RollLog::DefaultPath()).Read();
+    EXPECT_TRUE(opened.rolls.isEmpty()) << "the roll it shows on opening was not asked for";
+    Click(&roller, QStringLiteral("Cmnd(1)"));
+    const RollLog::Contents after = RollLog(RollLog::DefaultPath()).Read();
+    ASSERT_EQ(after.rolls.size(), 1);
+    EXPECT_EQ(after.rolls[0].source, LoggedRoll::kFromRoller);
+    EXPECT_EQ(after.rolls[0].roll, QStringLiteral("1d6+1"));
+    QTRY_COMPARE(lstLog->count(), 1);
+    EXPECT_TRUE(lstLog->item(0)->data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Dice Roller at ")));
+
+    ASSERT_TRUE(RollLog(RollLog::DefaultPath())
+                    .Append({QDateTime::currentDateTimeUtc(), LoggedRoll::kFromTray, QString(), QStringLiteral("2d6"),
+                             QStringLiteral("7"), QStringLiteral("2d6: 3, 4")}));
+    QTRY_COMPARE(lstLog->count(), 2);
+    EXPECT_TRUE(lstLog->item(0)->text().endsWith(QStringLiteral("  2d6 = 7 (3, 4)")));
+}
+
+TEST_F(DiceTrayTest, RolledUpAndDownItKeepsTheSizeItWasGiven)
+{
+    window->resize(window->size() + QSize(80, 120));
+    const QSize given = window->size();
+    Click(window.get(), QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(window->height(), SkinnedWindow::kTitleRowHeight);
+    Click(window.get(), QStringLiteral("Cmnd(4)"));
+    EXPECT_EQ(window->size(), given);
+    EXPECT_GT(window->maximumHeight(), window->minimumHeight()) << "it can still be resized";
 }

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace tamberlyn;
 
 namespace {
@@ -154,3 +158,22 @@ TEST(TrayRoll, TheMarksFollowTheTermsPastALabelledNumber)
     EXPECT_EQ(terms[0].sides, 0);
     EXPECT_EQ(terms[1].sides, 20);
 }
+
+#ifdef Q_OS_UNIX
+// A folder or a pipe where the log should be: named, never waited on.
+TEST(RollLog, SomethingElseInTheLogsPlaceIsRefused)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder.log")), pipe = dir.filePath(QStringLiteral("pipe.log"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {folder, pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        const RollLog log(path);
+        QString why;
+        EXPECT_FALSE(log.Append(Roll(1), &why));
+        EXPECT_TRUE(why.contains(QDir::toNativeSeparators(path))) << why.toStdString();
+        EXPECT_FALSE(log.Read().problem.isEmpty());
+    }
+}
+#endif
