@@ -6,6 +6,7 @@
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 #include "skin/SettingsMenu.h"
 #include "skin/SkinFont.h"
 
@@ -69,6 +70,7 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     CreateTitleRow();
     CreateStatus();
     announcement_ = new Announcement(this);
+    new FocusMark(this, true);
     settings_ = std::make_unique<SettingsMenu>(nullptr);
 }
 
