@@ -2,6 +2,7 @@
 #include "app/Tools.h"
 #include "app/frmMain.h"
 #include "dice/DiceReverse.h"
+#include "dice/RollLog.h"
 #include "dice/frmDice.h"
 #include "dice/frmDiceTray.h"
 #include "dice/frmRange2Dice.h"
@@ -23,6 +24,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -175,18 +177,20 @@ TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
          [](QWidget *tray) {
              SCOPED_TRACE("dice tray: a roll typed, then Enter; a die by Tab and Space");
              EXPECT_EQ(Focus(), QStringLiteral("txtRoll"));
-             // The log lasts: it may hold rolls of earlier cases.
+             // The log lasts: it may hold rolls of earlier cases, as many as it keeps (on Windows
+             // the suites share one user's log).
              auto *history = tray->findChild<QListWidget *>(QStringLiteral("lstLog"));
              ASSERT_NE(history, nullptr);
              const int before = history->count();
+             const auto after = [before](int rolls) { return std::min<int>(before + rolls, RollLog::kMostRolls); };
              Type(QStringLiteral("3d6"));
              Key(Qt::Key_Return);
              const int total = Text(tray, "lblTotal").toInt();
              EXPECT_TRUE(total >= 3 && total <= 18) << Text(tray, "lblTotal").toStdString();
-             EXPECT_EQ(history->count(), before + 1);
+             EXPECT_EQ(history->count(), after(1));
              ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(%1)").arg(frmDiceTray::kFirstDie)));
              Key(Qt::Key_Space);
-             EXPECT_EQ(history->count(), before + 2);
+             EXPECT_EQ(history->count(), after(2));
          }},
     };
     StartMainMenu();
