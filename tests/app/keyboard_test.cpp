@@ -2,7 +2,6 @@
 #include "app/Tools.h"
 #include "app/frmMain.h"
 #include "dice/DiceReverse.h"
-#include "dice/RollLog.h"
 #include "dice/frmDice.h"
 #include "dice/frmDiceTray.h"
 #include "dice/frmRange2Dice.h"
@@ -24,7 +23,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -177,20 +175,19 @@ TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
          [](QWidget *tray) {
              SCOPED_TRACE("dice tray: a roll typed, then Enter; a die by Tab and Space");
              EXPECT_EQ(Focus(), QStringLiteral("txtRoll"));
-             // The log lasts: it may hold rolls of earlier cases, as many as it keeps (on Windows
-             // the suites share one user's log).
+             // The log lasts: it may hold rolls of earlier cases and suites (under Wine they share
+             // one data folder), up to its limit, so the newest entry is what tells, not the count.
              auto *history = tray->findChild<QListWidget *>(QStringLiteral("lstLog"));
              ASSERT_NE(history, nullptr);
-             const int before = history->count();
-             const auto after = [before](int rolls) { return std::min<int>(before + rolls, RollLog::kMostRolls); };
+             const auto newest = [history] { return history->count() > 0 ? history->item(0)->text() : QString(); };
              Type(QStringLiteral("3d6"));
              Key(Qt::Key_Return);
              const int total = Text(tray, "lblTotal").toInt();
              EXPECT_TRUE(total >= 3 && total <= 18) << Text(tray, "lblTotal").toStdString();
-             EXPECT_EQ(history->count(), after(1));
+             EXPECT_TRUE(newest().contains(QStringLiteral("3d6"))) << newest().toStdString();
              ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(%1)").arg(frmDiceTray::kFirstDie)));
              Key(Qt::Key_Space);
-             EXPECT_EQ(history->count(), after(2));
+             EXPECT_FALSE(newest().contains(QStringLiteral("3d6"))) << newest().toStdString();
          }},
     };
     StartMainMenu();
