@@ -340,14 +340,25 @@ TEST_F(DiceTrayTest, ShiftClickedDiceAndTheModifierMakeOneRoll)
     EXPECT_TRUE(lstLog->item(0)->text().contains(QStringLiteral("  2d6+1d8+3 = ")))
         << lstLog->item(0)->text().toStdString();
     // The modifier was for that roll; the next Shift+click starts a new roll.
-    EXPECT_EQ(Control<QLineEdit>(window.get(), QStringLiteral("txtMod"))->text(), QStringLiteral("0"));
+    auto *txtMod = Control<QLineEdit>(window.get(), QStringLiteral("txtMod"));
+    EXPECT_EQ(txtMod->text(), QStringLiteral("0"));
+    // By keys: Down and Up in its box, Enter rolls the box with it.
+    txtMod->setFocus();
+    QTest::keyClick(txtMod, Qt::Key_Down);
+    QTest::keyClick(txtMod, Qt::Key_Down);
+    EXPECT_EQ(txtMod->text(), QStringLiteral("-2"));
+    EXPECT_EQ(Said(), QStringLiteral("Modifier -2"));
+    QTest::keyClick(txtMod, Qt::Key_Return);
+    EXPECT_TRUE(lstLog->item(0)->text().contains(QStringLiteral("  2d6+1d8-2 = ")))
+        << lstLog->item(0)->text().toStdString();
+    EXPECT_EQ(txtMod->text(), QStringLiteral("0"));
     shiftClick(frmDiceTray::kFirstDie);
     EXPECT_EQ(txtRoll->text(), QStringLiteral("1d4"));
     // A plain click still rolls its die at once, by keyboard too.
     QWidget *d8 = Control<QWidget>(window.get(), QStringLiteral("Cmnd(12)"));
     d8->setFocus(Qt::TabFocusReason);
     QTest::keyClick(d8, Qt::Key_Space);
-    EXPECT_EQ(lstLog->count(), 2);
+    EXPECT_EQ(lstLog->count(), 3);
     EXPECT_TRUE(lstLog->item(0)->text().contains(QStringLiteral("  1d8 = ")));
 }
 
