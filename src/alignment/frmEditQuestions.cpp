@@ -6,6 +6,7 @@
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 #include "skin/MessageBox.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ frmEditQuestions::frmEditQuestions(QWidget *parent)
     CreateFileRow(layout);
     SetFocusOrder();
     announcement_ = new Announcement(this);
+    new FocusMark(this, false);
     resize(std::max(kWidth, sizeHint().width()), sizeHint().height());
 }
 

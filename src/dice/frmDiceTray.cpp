@@ -5,6 +5,7 @@
 #include "core/mdlDeclars.h"
 #include "dice/DiceSkin.h"
 #include "dice/DistributionToolTip.h"
+#include "profile/modIni.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/MessageBox.h"
@@ -125,7 +126,16 @@ frmDiceTray::frmDiceTray(QWidget *parent)
     CreateNamedRolls();
     CreateLayout();
     ApplyFonts();
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReloadLog(); });
+    // Another copy of the program rolls and keeps too: what it writes shows here as it comes.
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString &path) {
+        if (path == log_.Path()) {
+            ReloadLog();
+        } else {
+            WatchNamed();
+            named_ = NamedRolls::Load(kTrayFile);
+            FillNamed();
+        }
+    });
 }
 
 void frmDiceTray::SetSaveLogDialog(std::function<QString(QWidget *, const QString &)> ask)
@@ -417,6 +427,7 @@ void frmDiceTray::LoadSilent()
     QString problem;
     named_ = NamedRolls::Load(kTrayFile, &problem);
     FillNamed();
+    WatchNamed();
     if (!problem.isEmpty())
         Tell(problem);
     ReloadLog();
@@ -906,6 +917,7 @@ void frmDiceTray::KeepNamed()
     forgotten_.reset();
     SetCaption(kForgetButton, QStringLiteral("Forget"));
     FillNamed();
+    WatchNamed();
     const NamedRoll *kept = named_.Find(txtName->text());
     for (int i = 0; kept && i < lstNamed->count(); ++i)
         if (lstNamed->item(i)->data(Qt::UserRole).toString() == kept->name)
@@ -952,6 +964,14 @@ void frmDiceTray::UndoForget()
     const QString said = QStringLiteral("Put back: ") + entry.Text();
     Status()->setText(said);
     Say(said);
+}
+
+void frmDiceTray::WatchNamed()
+{
+    // A save replaces the file, and the watch goes with the old one.
+    const QString path = MapProfilePath(kTrayFile);
+    if (!watcher_.files().contains(path) && QFileInfo::exists(path))
+        watcher_.addPath(path);
 }
 
 void frmDiceTray::FillNamed()

@@ -94,6 +94,7 @@ private:
     void ForgetNamed();
     void UndoForget();
     void FillNamed();
+    void WatchNamed();
     // A message for what could not be done, naming the file and the reason.
     void Tell(const QString &text);
     void Say(const QString &text);

@@ -76,7 +76,10 @@ std::optional<QPoint> WindowState::Place() const
     const auto y = Number(stateFile::kY);
     if (!x || !y)
         return std::nullopt;
-    return QPoint(*x, *y);
+    // A place from an edited or damaged file stays far inside the range in which a window's
+    // edges can still be worked out; such a place is off every screen, and so brought onto one.
+    constexpr qint32 kFar = 1 << 20;
+    return QPoint(std::clamp(*x, -kFar, kFar), std::clamp(*y, -kFar, kFar));
 }
 
 void WindowState::Set(const QString &key, const QString &value)

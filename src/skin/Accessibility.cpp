@@ -2,6 +2,7 @@
 
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -40,7 +41,7 @@ public:
 
 bool IsDecoration(const QObject *o)
 {
-    return qobject_cast<const Shape *>(o) || qobject_cast<const Picture *>(o);
+    return qobject_cast<const Shape *>(o) || qobject_cast<const Picture *>(o) || qobject_cast<const FocusMark *>(o);
 }
 
 // A window of the program: a frame named by its title row (the skin sets the name), whose

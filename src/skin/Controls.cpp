@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
@@ -65,11 +64,6 @@ void LabelButton::mouseReleaseEvent(QMouseEvent *event)
 
 void LabelButton::keyPressEvent(QKeyEvent *event)
 {
-    // Any key makes the focus visible, as on the desktop: the keyboard user sees where it is.
-    if (!keyboardFocus_) {
-        keyboardFocus_ = true;
-        update();
-    }
     const int key = event->key();
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (key == Qt::Key_Space && plain) {
@@ -104,16 +98,9 @@ void LabelButton::keyReleaseEvent(QKeyEvent *event)
 
 void LabelButton::focusInEvent(QFocusEvent *event)
 {
-    // Back in a window that it left, the button keeps the mark it had; a window that opens puts
-    // its focus somewhere without one.
-    const Qt::FocusReason reason = event->reason();
-    if (IsKeyboardFocus(reason)) {
-        keyboardFocus_ = true;
-        // Coming to a button by keyboard shows its hint, as the pointer's arrival does.
+    // Coming to a button by keyboard shows its hint, as the pointer's arrival does.
+    if (IsKeyboardFocus(event->reason()))
         Q_EMIT MouseMove();
-    } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-        keyboardFocus_ = false;
-    }
     QLabel::focusInEvent(event);
 }
 
@@ -123,19 +110,7 @@ void LabelButton::focusOutEvent(QFocusEvent *event)
         spaceHeld_ = false;
         Q_EMIT MouseUp();
     }
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        keyboardFocus_ = false;
     QLabel::focusOutEvent(event);
-}
-
-void LabelButton::paintEvent(QPaintEvent *event)
-{
-    QLabel::paintEvent(event);
-    if (!ShowsFocusMark())
-        return;
-    QPainter p(this);
-    p.setPen(QPen(skin::TitleText, 1, Qt::DotLine));
-    p.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
 }
 
 LabelButton *LabelButton::Neighbour(int key) const

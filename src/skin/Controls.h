@@ -25,8 +25,8 @@ inline const QColor Text{210, 220, 235};
 // A label that serves as a push button: light text on dark blue, a thin single-line border
 // while pressed. A click is a press and a release over the label, and never takes the keyboard
 // focus; Tab does, and then Space (on release) or Enter presses it and the arrow keys go to the
-// nearest label button in their direction. A focus mark, a dotted line in the skin's colours,
-// shows only while the focus came from the keyboard. To a screen reader it is a button named by
+// nearest label button in their direction. Its window's FocusMark rings it while it has the
+// focus (a click never gives it the focus). To a screen reader it is a button named by
 // its accessible name, else its current caption, which it can press.
 class LabelButton : public QLabel {
     Q_OBJECT
@@ -37,7 +37,7 @@ public:
     // A press and release without the mouse, as the keyboard and assistive technology ask for it.
     void Press();
     bool HasPressedLook() const { return pressed_; }
-    bool ShowsFocusMark() const { return hasFocus() && keyboardFocus_; }
+    bool ShowsFocusMark() const { return hasFocus(); }
 
 Q_SIGNALS:
     void MouseDown();
@@ -53,14 +53,12 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The label button nearest to this one in the direction of an arrow key, in the same window.
     LabelButton *Neighbour(int key) const;
 
     bool pressed_ = false;
-    bool keyboardFocus_ = false; // the focus came from the keyboard: the mark shows
     bool spaceHeld_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 #include "skin/SettingsMenu.h"
 #include "skin/SkinFont.h"
 
@@ -69,6 +70,7 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     CreateTitleRow();
     CreateStatus();
     announcement_ = new Announcement(this);
+    new FocusMark(this, true);
     settings_ = std::make_unique<SettingsMenu>(nullptr);
 }
 
@@ -222,8 +224,6 @@ void SkinnedWindow::lblTitle_MouseMove(double X, double Y)
 
 void SkinnedWindow::lblTitle_MouseUp()
 {
-    if (titlePressed_)
-        WindowInstances::SaveSoon();
     titlePressed_ = false;
     lblTitle_->setFrameShape(QFrame::NoFrame);
 }
@@ -374,6 +374,14 @@ void SkinnedWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void SkinnedWindow::moveEvent(QMoveEvent *event)
+{
+    // However it moved (its title, the keys, the window manager), the next run finds it there.
+    if (isVisible())
+        WindowInstances::SaveSoon();
+    QWidget::moveEvent(event);
+}
+
 bool SkinnedWindow::TitleKeyPress(const QKeyEvent *event)
 {
     // Ten pixels a press, one with Shift; the window stays on its screen.
@@ -393,7 +401,6 @@ bool SkinnedWindow::TitleKeyPress(const QKeyEvent *event)
         to.setY(std::clamp(to.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
     }
     move(to);
-    WindowInstances::SaveSoon();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "dice/frmDiceTray.h"
 #include "dice/frmRange2Dice.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 #include "skin/SkinnedWindow.h"
 #include "stats/frmStatsCounter.h"
 #include "stats/frmStatsGenerator.h"
@@ -22,6 +23,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -59,10 +61,10 @@ TEST_F(KeyboardTest, TheMainMenuOpensEveryToolByArrowsAndEnter)
     };
     QWidget *menu = StartMainMenu();
     Active(menu);
-    // The focus starts on the first entry, without a mark until a key is pressed.
+    // The focus starts on the first entry, marked from the start.
     EXPECT_EQ(Focus(), entry(entries[0]));
     auto *first = Control<LabelButton>(menu, entry(entries[0]));
-    EXPECT_FALSE(first->ShowsFocusMark());
+    EXPECT_TRUE(first->ShowsFocusMark());
 
     // Space presses on its release, as a push button does.
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
@@ -173,18 +175,19 @@ TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
          [](QWidget *tray) {
              SCOPED_TRACE("dice tray: a roll typed, then Enter; a die by Tab and Space");
              EXPECT_EQ(Focus(), QStringLiteral("txtRoll"));
-             // The log lasts: it may hold rolls of earlier cases.
+             // The log lasts: it may hold rolls of earlier cases and suites (under Wine they share
+             // one data folder), up to its limit, so the newest entry is what tells, not the count.
              auto *history = tray->findChild<QListWidget *>(QStringLiteral("lstLog"));
              ASSERT_NE(history, nullptr);
-             const int before = history->count();
+             const auto newest = [history] { return history->count() > 0 ? history->item(0)->text() : QString(); };
              Type(QStringLiteral("3d6"));
              Key(Qt::Key_Return);
              const int total = Text(tray, "lblTotal").toInt();
              EXPECT_TRUE(total >= 3 && total <= 18) << Text(tray, "lblTotal").toStdString();
-             EXPECT_EQ(history->count(), before + 1);
+             EXPECT_TRUE(newest().contains(QStringLiteral("3d6"))) << newest().toStdString();
              ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(%1)").arg(frmDiceTray::kFirstDie)));
              Key(Qt::Key_Space);
-             EXPECT_EQ(history->count(), before + 2);
+             EXPECT_FALSE(newest().contains(QStringLiteral("3d6"))) << newest().toStdString();
          }},
     };
     StartMainMenu();
@@ -292,4 +295,62 @@ TEST_F(KeyboardTest, TabGoesRoundEveryControlOfEveryWindowAndOutOfEveryBox)
             EXPECT_TRUE(reached.contains(w)) << "Tab never reaches " << w->objectName().toStdString();
     }
     EXPECT_GE(windows, 7); // the main menu and its six tools, and any added later
+}
+
+namespace {
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// From the moment a window opens, the control with its focus is ringed, whatever kind of control:
+// a ring 2 pixels wide at 3:1 or more against what lies on each side of it, as painted.
+TEST_F(KeyboardTest, TheFocusIsMarkedFromTheStartOnEveryKindOfControl)
+{
+    QWidget *menu = StartMainMenu();
+    QSet<QString> kinds;
+    for (const Tool &tool : Tools()) {
+        QWidget *window = tool.caption ? OpenByKeys(tool.kind) : Active(menu);
+        if (window == nullptr)
+            continue;
+        for (int tab = 0; tab < 4; ++tab, Key(Qt::Key_Tab)) {
+            auto *mark = window->findChild<FocusMark *>();
+            ASSERT_NE(mark, nullptr);
+            QWidget *focus = QApplication::focusWidget();
+            SCOPED_TRACE(window->metaObject()->className() + std::string(" ") +
+                         (focus ? focus->objectName() : QString()).toStdString());
+            ASSERT_NE(mark->Marked(), nullptr);
+            EXPECT_TRUE(mark->isVisible());
+            EXPECT_TRUE(mark->Marked() == focus || mark->Marked()->isAncestorOf(focus));
+            EXPECT_EQ(mark->geometry(), mark->Marked()->geometry().adjusted(-3, -3, 3, 3));
+            kinds << QString::fromLatin1(mark->Marked()->metaObject()->className());
+            // Across the middle of its left side (the right one at the window's left edge): what lies
+            // outside, the ring's two pixels, the line inside.
+            const QImage image = window->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            const QRect r = mark->geometry();
+            const int y = r.center().y();
+            const bool left = r.left() > 0;
+            const auto at = [&](int x) { return QColor(image.pixel(QPoint(x, y) * ratio)); };
+            const int step = left ? 1 : -1, edge = left ? r.left() : r.right();
+            const QColor outside = at(edge - step), ring1 = at(edge), ring2 = at(edge + step),
+                         inside = at(edge + 2 * step);
+            EXPECT_EQ(ring1, ring2);
+            EXPECT_GE(Contrast(ring1, outside), 3.0)
+                << outside.name().toStdString() << " " << ring1.name().toStdString();
+            EXPECT_GE(Contrast(ring1, inside), 3.0) << inside.name().toStdString() << " " << ring1.name().toStdString();
+        }
+        if (window != menu)
+            Key(Qt::Key_Escape);
+    }
+    // Label buttons, boxes of one line and of several, and lists at the least.
+    for (const char *kind : {"tamberlyn::LabelButton", "QLineEdit", "QPlainTextEdit", "QComboBox"})
+        EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
 }

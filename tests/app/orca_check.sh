@@ -5,6 +5,12 @@
 # checks what was said at each step. Needs no sound device. Skipped (77) only where Orca cannot
 # start (not installed, or no word from it).
 set -u
+# Orca will not start beside another Orca of the same user, so checks on one machine take turns
+# (the lock is held by flock itself, not by what the check leaves running).
+if [ -z "${ORCA_CHECK_LOCKED:-}" ]; then
+  ORCA_CHECK_LOCKED=1 flock -o -w 240 -E 77 "${TMPDIR:-/tmp}/tamberlyn-orca-check.lock" "$0" "$@"
+  exit $?
+fi
 exe=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdpyinfo xdotool openbox dbus-run-session dbus-send orca speech-dispatcher \
@@ -68,10 +74,18 @@ dbus-run-session -- bash -c '
   [ -n "$up" ] || { echo "SKIP: the accessibility bus did not start"; kill $bus 2>/dev/null; exit 77; }
   openbox >openbox.log 2>&1 &
   box=$!
-  orca --debug-file=$PWD/orca-debug.txt >orca.log 2>&1 &
+  # Orca refuses to start beside any other of the same user on the machine (the desktop'"'"'s own,
+  # another run of this test), which it looks for with pgrep: this one finds none, and runs
+  # through python3, so that its process is not named "orca" and no other refuses for it.
+  # ORCA_KEEP keeps its debug log too.
+  mkdir -p alone && printf "#!/bin/sh\nexit 1\n" >alone/pgrep && chmod +x alone/pgrep
+  debug=()
+  [ -z "${ORCA_KEEP:-}" ] || debug=(--debug-file="$PWD/orca-debug.txt")
+  PATH=$PWD/alone:$PATH /usr/bin/python3 "$(command -v orca)" "${debug[@]}" >orca.log 2>&1 &
   orca=$!
   # Orca says so once it is listening.
-  for _ in $(seq 200); do grep -q "Screen reader on" spoken.txt && break; sleep 0.1; done
+  # A loaded machine may take a while.
+  for _ in $(seq 600); do grep -q "Screen reader on" spoken.txt && break; sleep 0.1; done
   grep -q "Screen reader on" spoken.txt || { echo "SKIP: Orca did not start ($PWD)"; tail -5 orca.log; kill $orca $box $bus; exit 77; }
   "$1" >app.log 2>&1 &
   app=$!

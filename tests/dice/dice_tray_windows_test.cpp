@@ -3,6 +3,7 @@
 #include "dice/frmDice.h"
 #include "dice/frmDiceTray.h"
 #include "profile/modIni.h"
+#include "skin/Controls.h"
 #include "support/QStringPrinter.h"
 #include "support/WindowTest.h"
 
@@ -67,6 +68,9 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+
+    // What a screen reader was last told, without a word on screen.
+    QString Said() const { return window->findChild<Announcement *>()->accessibleName(); }
 
     std::unique_ptr<frmDiceTray> window;
     QLineEdit *txtRoll = nullptr;
@@ -389,14 +393,17 @@ TEST_F(DiceTrayTest, ANamedRollRollsOnASingleClickAndForgetCanBeUndone)
         Type(txtName, QString::fromLatin1(name));
     }
     ASSERT_EQ(lstNamed->count(), 2);
+    EXPECT_EQ(Said(), QStringLiteral("Kept: Two: 2d1+2"));
     const int before = lstLog->count();
     QTest::mouseClick(lstNamed->viewport(), Qt::LeftButton, {}, lstNamed->visualItemRect(lstNamed->item(1)).center());
     EXPECT_EQ(lblTotal->text(), QStringLiteral("4"));
     EXPECT_EQ(lstLog->count(), before + 1);
 
+    EXPECT_EQ(Said(), QStringLiteral("Two: 2d1+2 = 4 (2d1: 1, 1)"));
     lstNamed->setCurrentRow(0);
     Click(window.get(), QStringLiteral("Cmnd(6)"));
     ASSERT_EQ(lstNamed->count(), 1);
+    EXPECT_EQ(Said(), QStringLiteral("Forgot: One; Undo Forget brings it back"));
     EXPECT_EQ(Control<QLabel>(window.get(), QStringLiteral("Cmnd(6)"))->text(), QStringLiteral("Undo Forget"));
     // No empty section is left behind.
     QFile file(MapProfilePath(kTrayFile));
@@ -406,6 +413,7 @@ TEST_F(DiceTrayTest, ANamedRollRollsOnASingleClickAndForgetCanBeUndone)
     Click(window.get(), QStringLiteral("Cmnd(6)"));
     ASSERT_EQ(lstNamed->count(), 2);
     EXPECT_EQ(lstNamed->item(0)->text(), QStringLiteral("One: 2d1+1"));
+    EXPECT_EQ(Said(), QStringLiteral("Put back: One: 2d1+1"));
     window.reset();
     Open();
     EXPECT_EQ(lstNamed->count(), 2);
@@ -470,6 +478,8 @@ TEST_F(DiceTrayTest, TwoProgramsKeepingNamedRollsAtOnceKeepBoth)
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
     const NamedRolls now = NamedRolls::Load(kTrayFile);
     EXPECT_EQ(now.Items().size(), 40);
+    // The other's show in this one's list as they come.
+    QTRY_COMPARE(lstNamed->count(), 40);
     for (int i = 1; i <= 20; ++i)
         for (const char *who : {"A", "B"})
             EXPECT_NE(now.Find(QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i)), nullptr) << who << i;

@@ -1,6 +1,7 @@
 #include "support/WindowTest.h"
 
 #include "app/frmMain.h"
+#include "core/mdlDeclars.h"
 #include "dice/frmDice.h"
 #include "profile/modIni.h"
 #include "shell/ProgramState.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 using namespace tamberlyn;
 using tamberlyn::test::WindowTest;
@@ -68,6 +70,7 @@ TEST_F(WindowPlacesTest, APlaceOffASmallerOrMissingScreenIsBroughtOntoIt)
          QPoint(area.left() - 1500, area.top() + 80),
          {area.left(), area.top() + 80}},
         {"above the top", QPoint(area.left() + 30, area.top() - 900), {area.left() + 30, area.top()}},
+        {"at the end of the numbers", QPoint(2147483647, -2147483647 - 1), {right, area.top()}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,3 +114,15 @@ TEST_F(WindowPlacesTest, TheCounterKeepsItsOwnPlaceRatherThanOpeningBesideTheGen
 }
 
 } // namespace
+
+TEST_F(WindowPlacesTest, AMoveIsSavedAMomentLaterWithoutWaitingForTheEnd)
+{
+    auto *dice = OpenFromMenu<frmDice>(kDiceEntry);
+    dice->move(222, 111);
+    QTest::qWait(1300);
+    // Killed: no save at the end.
+    WindowInstances::DestroyAll();
+    mdlDeclars::Reset();
+    LoadSettings();
+    EXPECT_EQ(OpenFromMenu<frmDice>(kDiceEntry)->pos(), QPoint(222, 111));
+}

@@ -10,6 +10,7 @@
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/FocusMark.h"
 #include "skin/SkinnedWindow.h"
 #include "stats/StatRules.h"
 #include "stats/StatsCommon.h"
@@ -479,7 +480,8 @@ TEST_F(StatsWindowsTest, NoControlSitsOnAFrameLineOrOutgrowsItsBox)
                 EXPECT_TRUE(a == b || ra.contains(rb) || rb.contains(ra) || !ra.intersects(rb)) << "frames cross";
             }
         for (QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (qobject_cast<Shape *>(control))
+            // The focus mark rings its control, across any frame.
+            if (qobject_cast<Shape *>(control) || qobject_cast<FocusMark *>(control))
                 continue;
             SCOPED_TRACE(control->objectName().toStdString());
             const QRect box = control->geometry();
