@@ -493,6 +493,8 @@ private:
     // parts share one budget of work, that of one roll's odds.
     std::optional<Mean> FromOdds(const DiceNode &n)
     {
+        if (&n == known_.first && known_.second)
+            return OddsMean(*known_.second);
         const auto odds = DiceOdds::Of(n, budget_);
         const auto *o = std::get_if<DiceOdds>(&odds);
         if (!o)
@@ -503,6 +505,9 @@ private:
     qint64 budget_ = DiceOdds::kMostSteps;
 
 public:
+    // Odds already worked out for a part, not to be worked out again.
+    std::pair<const DiceNode *, const DiceOdds *> known_{nullptr, nullptr};
+
     static Mean OddsMean(const DiceOdds &o)
     {
         Mean m{o.Mean(), std::nullopt};
@@ -576,6 +581,7 @@ QString Number(double v)
 RollSummary SummaryOf(const DiceExpression &expression, const DiceOdds *odds)
 {
     Summarizer s;
+    s.known_ = {&expression.Root(), odds};
     RollSummary summary;
     const Bounds b = s.Range(expression.Root());
     summary.lowest = b.low;

@@ -460,7 +460,7 @@ private:
         for (size_t i = die.size(); i-- > 0;)
             later[i] = {exact ? later[i + 1].ways + die[i].weight.ways : 0, later[i + 1].chance + die[i].weight.chance};
         std::vector<Weight> power(size_t(n) + 1), rest(size_t(n) + 1);
-        std::vector<std::pair<qint64, Weight>> earlier;
+        std::map<qint64, Weight> earlier; // what the dice before t count, merged
         for (size_t t = 0; t < die.size(); ++t) {
             const DieOutcome &o = die[t];
             if (o.weight.chance > 0 || o.weight.ways > 0) {
@@ -470,21 +470,13 @@ private:
                     power[c] = {exact ? power[c - 1].ways * o.weight.ways : 0, power[c - 1].chance * o.weight.chance};
                     rest[c] = {exact ? rest[c - 1].ways * b.ways : 0, rest[c - 1].chance * b.chance};
                 }
-                std::sort(earlier.begin(), earlier.end(),
-                          [](const auto &x, const auto &y) { return x.first < y.first; });
-                std::vector<std::pair<qint64, Weight>> merged;
-                for (const auto &e : earlier)
-                    if (!merged.empty() && merged.back().first == e.first)
-                        merged.back().second = {merged.back().second.ways + e.second.ways,
-                                                merged.back().second.chance + e.second.chance};
-                    else
-                        merged.push_back(e);
-                earlier = merged;
-                const Runs k = earlier.empty() ? Runs{} : RunsOf(earlier);
+                Step(qint64(earlier.size()));
+                const std::vector<std::pair<qint64, Weight>> points(earlier.begin(), earlier.end());
+                const Runs k = points.empty() ? Runs{} : RunsOf(points);
                 Dense before{0, {{1, 1.0}}}; // the a earlier dice's sum, a = 0 first
                 for (qint64 a = 0; a < keep; ++a) {
                     if (a > 0) {
-                        if (earlier.empty())
+                        if (points.empty())
                             break;
                         before = Convolve(before, k);
                     }
@@ -502,7 +494,8 @@ private:
                         Accumulate(done, before, need * qint64(o.counts), by);
                 }
             }
-            earlier.push_back({qint64(o.counts), o.weight});
+            Weight &e = earlier[qint64(o.counts)];
+            e = {e.ways + o.weight.ways, e.chance + o.weight.chance};
         }
         return FromDense(done, outcomes, beyond);
     }
