@@ -59,10 +59,10 @@ QList<int> AnswersOfText(const QString &text)
     return answers;
 }
 
-QString GoOnQuestion(qsizetype answered, qint32 count)
+QString StartAgainQuestion(qsizetype answered, qint32 count)
 {
-    return QStringLiteral("Last time %1 of the %2 questions were answered. Go on from question %3? \"No\" "
-                          "starts the questionnaire again.")
+    return QStringLiteral("Last time %1 of the %2 questions were answered. Start the questionnaire again? \"No\" "
+                          "goes on from question %3.")
         .arg(answered)
         .arg(count)
         .arg(answered + 1);

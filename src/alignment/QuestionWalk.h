@@ -53,8 +53,9 @@ private:
 // anything but answers 1 to 4.
 QString AnswersText(const QList<int> &answers);
 QList<int> AnswersOfText(const QString &text);
-// The meter's question when it opens with a questionnaire answered part of the way last time.
-QString GoOnQuestion(qsizetype answered, qint32 count);
+// The meter's question when it opens with a questionnaire answered part of the way last time:
+// whether to start again, so that "No", the answer that a stray Enter gives, keeps the answers.
+QString StartAgainQuestion(qsizetype answered, qint32 count);
 
 // The question box's text for question n: "3 of 20", CR LF, and the question.
 QString QuestionText(const QuestionTable &table, qint32 n);

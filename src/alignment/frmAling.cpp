@@ -211,7 +211,7 @@ void frmAling::AskGoOn()
 {
     const QList<int> answers = std::exchange(unfinished_, {});
     if (!answers.isEmpty() && walk_.Answers().isEmpty() &&
-        AskYesNo(this, GoOnQuestion(answers.size(), walk_.Table().Count)))
+        !AskYesNo(this, StartAgainQuestion(answers.size(), walk_.Table().Count)))
         GoOn(answers);
     WindowInstances::SaveSoon();
 }

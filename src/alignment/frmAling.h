@@ -53,7 +53,7 @@ private:
     void CreateDecoration();
     // Walks the last run's answers again and shows where they lead.
     void GoOn(const QList<int> &answers);
-    // Asks whether to go on with the answers of the last run, or start again.
+    // Asks whether to start again or go on with the answers of the last run.
     void AskGoOn();
     // "Result : Lawfull Good.", as the label shows it.
     QString ResultText() const;

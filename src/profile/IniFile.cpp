@@ -357,18 +357,64 @@ bool IniFile::SameName(quint32 at, quint32 size, QStringView name, bool nameAsci
     return Decode(at, size).compare(name, Qt::CaseInsensitive) == 0;
 }
 
-IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
-{
-    IniFile file;
-    file.source_ = std::move(bytes);
-    file.sourceEncoding_ = file.encoding_ = encoding;
+// The parse, line by line: a line is a section's header, a key of the section above it, or
+// nothing that counts (blank, a comment, a key above any header or in a section that stood
+// before, a line without "=").
+struct IniFile::Parser {
+    explicit Parser(IniFile &f) : file(f) {}
+
+    IniFile &file;
     const char *data = file.source_.constData();
     const qsizetype size = std::min(file.source_.size(), kIndexedBytes);
+    QString decoded;      // the last name that needed decoding, as text
+    qint64 current = -1;  // the section whose keys count, -1 above the first header or in a duplicate
+    bool endSeen = false; // the first line end, which new lines take
+
+    void Run(qsizetype pos)
+    {
+        while (pos < size) {
+            qsizetype begin = 0, end = 0;
+            pos = NextLine(pos, &begin, &end);
+            if (begin == end || data[begin] == ';')
+                continue;
+            if (data[begin] == '[' && Header(begin, end))
+                continue;
+            if (current >= 0)
+                KeyLine(begin, end);
+        }
+    }
+
+    // The line at pos, its blanks around left out, in [*begin, *end); gives where the next starts.
+    qsizetype NextLine(qsizetype pos, qsizetype *begin, qsizetype *end)
+    {
+        const qsizetype stop = LineEndAt(data, pos, size);
+        qsizetype next = stop;
+        if (stop < size) {
+            LineEnd lineEnd = LineEnd::Lf;
+            if (data[stop] == '\r') {
+                lineEnd = stop + 1 < size && data[stop + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
+                if (lineEnd == LineEnd::CrLf)
+                    ++next;
+            }
+            ++next;
+            if (!endSeen) {
+                file.newLineEnd_ = lineEnd;
+                endSeen = true;
+            }
+        }
+        *begin = pos;
+        *end = stop;
+        while (*begin < *end && IsBlankByte(data[*begin]))
+            ++*begin;
+        while (*end > *begin && IsBlankByte(data[*end - 1]))
+            --*end;
+        return next;
+    }
 
     // The hash of the name at [at, at + n), with kNonAscii in *sizeOut for a name that needs
-    // decoding first; and the name as text for comparing, only then.
-    QString decoded;
-    const auto hashName = [&](qsizetype at, qsizetype n, quint32 *sizeOut) {
+    // decoding first, which is then in decoded.
+    quint32 HashName(qsizetype at, qsizetype n, quint32 *sizeOut)
+    {
         *sizeOut = quint32(n);
         for (qsizetype i = 0; i < n; ++i) {
             if (static_cast<unsigned char>(data[at + i]) >= 0x80) {
@@ -379,128 +425,116 @@ IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
             }
         }
         return file.NameHashAt(quint32(at), *sizeOut);
-    };
-    const auto sectionHash = [&file](quint32 r) { return file.sections_[r].hash; };
-    const auto keyHash = [&file](quint32 r) {
-        return KeySlotHash(file.SectionOfKey(r), file.NameHashAt(file.keys_[r].nameAt, file.keys_[r].nameSize));
-    };
+    }
 
-    bool endSeen = false;
-    qint64 current = -1; // the section whose keys count, -1 above the first header or in a duplicate
-    qsizetype pos = encoding == Encoding::Utf8Bom ? 3 : 0;
-    while (pos < size) {
-        qsizetype stop = pos;
-        while (stop < size && data[stop] != '\r' && data[stop] != '\n')
-            ++stop;
-        qsizetype next = stop;
-        if (stop < size) {
-            LineEnd end = LineEnd::Lf;
-            if (data[stop] == '\r') {
-                end = stop + 1 < size && data[stop + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
-                if (end == LineEnd::CrLf)
-                    ++next;
-            }
-            ++next;
-            if (!endSeen) {
-                file.newLineEnd_ = end;
-                endSeen = true;
-            }
+    // Whether the name at (at, size) is the one at (otherAt, otherSize), letter case aside.
+    bool SameName(quint32 otherAt, quint32 otherSize, quint32 at, quint32 nameSize) const
+    {
+        if (!(nameSize & kNonAscii) && !(otherSize & kNonAscii))
+            return otherSize == nameSize &&
+                   std::equal(data + otherAt, data + otherAt + otherSize, data + at,
+                              [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
+        return file.SameName(otherAt, otherSize,
+                             (nameSize & kNonAscii) ? QStringView(decoded) : QStringView(file.Decode(at, nameSize)),
+                             false);
+    }
+
+    // "[name]": a new section, or one that stood before, whose keys then play no part. False for
+    // a line without its "]", which is no header.
+    bool Header(qsizetype begin, qsizetype end)
+    {
+        qsizetype close = end - 1;
+        while (close > begin && data[close] != ']')
+            --close;
+        if (close <= begin)
+            return false;
+        qsizetype nameBegin = begin + 1, nameEnd = close;
+        while (nameBegin < nameEnd && IsBlankByte(data[nameBegin]))
+            ++nameBegin;
+        while (nameEnd > nameBegin && IsBlankByte(data[nameEnd - 1]))
+            --nameEnd;
+        Section s;
+        s.nameAt = quint32(nameBegin);
+        const quint32 hash = HashName(nameBegin, nameEnd - nameBegin, &s.nameSize);
+        const auto same = Lookup(file.sectionIndex_.cells, hash, [&](quint32 r) {
+            const Section &o = file.sections_[r];
+            return o.hash == hash && SameName(o.nameAt, o.nameSize, s.nameAt, s.nameSize);
+        });
+        if (same) {
+            current = -1;
+            return true;
         }
-        qsizetype begin = pos, end = stop;
-        while (begin < end && IsBlankByte(data[begin]))
-            ++begin;
-        while (end > begin && IsBlankByte(data[end - 1]))
-            --end;
-        pos = next;
-        if (begin == end || data[begin] == ';')
-            continue;
-        if (data[begin] == '[') {
-            qsizetype close = end - 1;
-            while (close > begin && data[close] != ']')
-                --close;
-            if (close > begin) {
-                qsizetype nameBegin = begin + 1, nameEnd = close;
-                while (nameBegin < nameEnd && IsBlankByte(data[nameBegin]))
-                    ++nameBegin;
-                while (nameEnd > nameBegin && IsBlankByte(data[nameEnd - 1]))
-                    --nameEnd;
-                Section s;
-                s.nameAt = quint32(nameBegin);
-                const quint32 hash = hashName(nameBegin, nameEnd - nameBegin, &s.nameSize);
-                const QStringView name = (s.nameSize & kNonAscii) ? QStringView(decoded) : QStringView();
-                const bool ascii = !(s.nameSize & kNonAscii);
-                const auto same = Lookup(file.sectionIndex_.cells, hash, [&](quint32 r) {
-                    const Section &o = file.sections_[r];
-                    if (o.hash != hash)
-                        return false;
-                    if (ascii && !(o.nameSize & kNonAscii))
-                        return o.nameSize == s.nameSize &&
-                               std::equal(
-                                   data + o.nameAt, data + o.nameAt + o.nameSize, data + s.nameAt,
-                                   [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
-                    return file.SameName(o.nameAt, o.nameSize,
-                                         ascii ? QStringView(file.Decode(s.nameAt, s.nameSize)) : name, false);
-                });
-                if (same) {
-                    current = -1;
-                } else {
-                    s.hash = hash;
-                    s.firstKey = quint32(file.keys_.size());
-                    current = qint64(file.sections_.size());
-                    file.sections_.push_back(s);
-                    Insert(file.sectionIndex_.cells, file.sectionIndex_.count, hash, quint32(current), sectionHash);
-                }
-                continue;
-            }
-        }
-        if (current < 0)
-            continue; // keys above any section, or in a section that stood before, play no part
+        s.hash = hash;
+        s.firstKey = quint32(file.keys_.size());
+        current = qint64(file.sections_.size());
+        file.sections_.push_back(s);
+        Insert(file.sectionIndex_.cells, file.sectionIndex_.count, hash, quint32(current),
+               [this](quint32 r) { return file.sections_[r].hash; });
+        return true;
+    }
+
+    // "name=value" in the current section: a new key, unless the section has it already.
+    void KeyLine(qsizetype begin, qsizetype end)
+    {
         const char *eq = static_cast<const char *>(std::memchr(data + begin, '=', std::size_t(end - begin)));
         if (eq == nullptr)
-            continue;
+            return;
         qsizetype keyEnd = eq - data;
         while (keyEnd > begin && IsBlankByte(data[keyEnd - 1]))
             --keyEnd;
         if (keyEnd == begin)
-            continue;
-        Section &section = file.sections_[std::size_t(current)];
+            return;
+        const Section &section = file.sections_[std::size_t(current)];
         Key k;
         k.nameAt = quint32(begin);
-        const quint32 hash = hashName(begin, keyEnd - begin, &k.nameSize);
-        const bool ascii = !(k.nameSize & kNonAscii);
-        const QString name = ascii ? QString() : decoded;
+        const quint32 hash = HashName(begin, keyEnd - begin, &k.nameSize);
         // The section is the last one: its keys are those from its first to the end.
         const quint32 keyCount = quint32(file.keys_.size()) - section.firstKey;
-        const auto same = [&](quint32 r) {
-            const Key &o = file.keys_[r];
-            if (ascii && !(o.nameSize & kNonAscii))
-                return o.nameSize == k.nameSize &&
-                       std::equal(data + o.nameAt, data + o.nameAt + o.nameSize, data + k.nameAt,
-                                  [](char x, char y) { return FoldAscii(char16_t(x)) == FoldAscii(char16_t(y)); });
-            return file.SameName(o.nameAt, o.nameSize,
-                                 ascii ? QStringView(file.Decode(k.nameAt, k.nameSize)) : QStringView(name), false);
-        };
-        bool known = false;
-        if (keyCount <= kScannedKeys) {
-            for (quint32 r = section.firstKey; r < section.firstKey + keyCount && !known; ++r)
-                known = same(r);
-        } else {
-            known = Lookup(file.keyIndex_.cells, KeySlotHash(quint32(current), hash), [&](quint32 r) {
-                        return r >= section.firstKey && same(r);
-                    }).has_value();
-        }
-        if (known)
-            continue;
+        if (HasKey(section, keyCount, k, hash))
+            return;
         file.keys_.push_back(k);
-        // A section's first keys are found by going through them; beyond that many, by the index.
-        if (keyCount + 1 == kScannedKeys + 1) {
-            for (quint32 r = section.firstKey; r < section.firstKey + keyCount + 1; ++r)
+        IndexKey(section, keyCount + 1, hash);
+    }
+
+    bool HasKey(const Section &section, quint32 keyCount, const Key &k, quint32 hash) const
+    {
+        const auto same = [&](quint32 r) {
+            return SameName(file.keys_[r].nameAt, file.keys_[r].nameSize, k.nameAt, k.nameSize);
+        };
+        if (keyCount <= kScannedKeys) {
+            for (quint32 r = section.firstKey; r < section.firstKey + keyCount; ++r)
+                if (same(r))
+                    return true;
+            return false;
+        }
+        return Lookup(file.keyIndex_.cells, KeySlotHash(quint32(current), hash),
+                      [&](quint32 r) { return r >= section.firstKey && same(r); })
+            .has_value();
+    }
+
+    // A section's first keys are found by going through them; beyond that many, by the index,
+    // which takes them all once there are more.
+    void IndexKey(const Section &section, quint32 keyCount, quint32 hash)
+    {
+        const auto keyHash = [this](quint32 r) {
+            return KeySlotHash(file.SectionOfKey(r), file.NameHashAt(file.keys_[r].nameAt, file.keys_[r].nameSize));
+        };
+        if (keyCount == kScannedKeys + 1) {
+            for (quint32 r = section.firstKey; r < section.firstKey + keyCount; ++r)
                 Insert(file.keyIndex_.cells, file.keyIndex_.count, keyHash(r), r, keyHash);
-        } else if (keyCount + 1 > kScannedKeys + 1) {
+        } else if (keyCount > kScannedKeys + 1) {
             const quint32 r = quint32(file.keys_.size() - 1);
             Insert(file.keyIndex_.cells, file.keyIndex_.count, KeySlotHash(quint32(current), hash), r, keyHash);
         }
     }
+};
+
+IniFile IniFile::ParseAs(QByteArray bytes, Encoding encoding)
+{
+    IniFile file;
+    file.source_ = std::move(bytes);
+    file.sourceEncoding_ = file.encoding_ = encoding;
+    Parser(file).Run(encoding == Encoding::Utf8Bom ? 3 : 0);
     return file;
 }
 

@@ -126,6 +126,8 @@ private:
         std::vector<NewKey> keys;
     };
 
+    struct Parser;
+    friend struct Parser;
     static IniFile ParseAs(QByteArray bytes, Encoding encoding);
     QByteArray Serialize(Encoding encoding) const;
     void AppendSource(QByteArray &out, qsizetype from, qsizetype to, Encoding encoding) const;

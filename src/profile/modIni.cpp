@@ -2,280 +2,24 @@
 #include "profile/modIni.h"
 
 #include "profile/IniFile.h"
+#include "profile/ProfileCache.h"
+#include "profile/ProfilePaths.h"
 #include "profile/ProfileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QStandardPaths>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#else
-#include <QDateTime>
-#endif
 
 namespace tamberlyn {
 
 namespace {
 
 constexpr qsizetype kLongestValue = 254;
-
-// What tells one state of a file from another without reading it.
-struct Stamp {
-    qint64 device = 0, inode = 0, size = 0;
-    qint64 modifiedSeconds = 0, modifiedNanoseconds = 0;
-    qint64 changedSeconds = 0, changedNanoseconds = 0;
-    bool operator==(const Stamp &) const = default;
-};
-
-#ifdef Q_OS_UNIX
-std::optional<Stamp> StampOf(const struct stat &st)
-{
-    if (!S_ISREG(st.st_mode))
-        return std::nullopt;
-    return Stamp{qint64(st.st_dev),         qint64(st.st_ino),          qint64(st.st_size),
-                 qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
-                 qint64(st.st_ctim.tv_nsec)};
-}
-
-std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
-{
-    struct stat st {};
-    if (::stat(nativePath.constData(), &st) != 0)
-        return std::nullopt;
-    return StampOf(st);
-}
-
-std::optional<Stamp> StampOfOpenFile(const QFile &file)
-{
-    struct stat st {};
-    if (::fstat(file.handle(), &st) != 0)
-        return std::nullopt;
-    return StampOf(st);
-}
-#else
-std::optional<Stamp> StampOfPath(const QByteArray &nativePath)
-{
-    const QFileInfo info(QFile::decodeName(nativePath));
-    if (!info.isFile())
-        return std::nullopt;
-    const qint64 ms = info.lastModified().toMSecsSinceEpoch();
-    return Stamp{0, 0, info.size(), ms / 1000, (ms % 1000) * 1000000, 0, 0};
-}
-
-std::optional<Stamp> StampOfOpenFile(const QFile &file)
-{
-    return StampOfPath(QFile::encodeName(file.fileName()));
-}
-#endif
-
-bool IsDriveLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool StartsWithDrive(const QString &path)
-{
-    return path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':';
-}
-
-// A file changed twice within one tick of the file system's clock can keep its stamp. Until
-// its modification time lies this far in the past, a cached copy is confirmed by its bytes.
-constexpr std::chrono::milliseconds kClockTick{25};
-
-bool RecentlyModified(const Stamp &stamp)
-{
-    using namespace std::chrono;
-    const auto modified = system_clock::time_point(
-        duration_cast<system_clock::duration>(seconds(stamp.modifiedSeconds) + nanoseconds(stamp.modifiedNanoseconds)));
-    // A time well ahead of the clock (a file from a machine whose clock runs ahead) is no
-    // recent change: the next change gives the file the present time, another stamp.
-    const auto age = system_clock::now() - modified;
-    return age < kClockTick && age > -kClockTick;
-}
-
-// What Get found: the parsed file (nullptr for one that cannot be read), where it lies, and why
-// it could not be read.
-struct Found {
-    std::shared_ptr<const IniFile> file;
-    QString path;
-    QString problem;
-};
-
-// The file at nativePath opened for reading, without waiting: a pipe put in the file's place
-// after it was checked must not block the program. -1 when it cannot be opened.
-[[maybe_unused]] int OpenForReading(const QByteArray &nativePath)
-{
-#ifdef Q_OS_UNIX
-    return ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-#else
-    Q_UNUSED(nativePath);
-    return -1;
-#endif
-}
-
-// Parsed copies of the files read last. Each use checks the file's stamp, so a file changed,
-// replaced or deleted since is read anew: the cache only saves parsing an unchanged file again
-// for every key. Beyond the file read last it keeps only what fits in kKeptBytes, so that a
-// large file read once is not held for the life of the program.
-class ProfileCache {
-public:
-    Found Get(const QString &fileName)
-    {
-        const QMutexLocker lock(&mutex_);
-        // A name without a drive maps the same way every time; a drive's folder can move.
-        const bool fixed = !StartsWithDrive(fileName);
-        auto entry = std::find_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry &e) { return fixed && e.fileName == fileName; });
-        const QString path = entry != entries_.end() ? entry->path : MapProfilePath(fileName);
-        if (entry == entries_.end())
-            entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; });
-        const QByteArray nativePath = entry != entries_.end() ? entry->nativePath : QFile::encodeName(path);
-        const auto missing = [&](const QString &why = QString()) -> Found {
-            if (entry != entries_.end())
-                entries_.erase(entry);
-            return {nullptr, path, why.isEmpty() ? QStringLiteral("cannot be read") : why};
-        };
-        const std::optional<Stamp> current = StampOfPath(nativePath);
-        if (!current || current->size > kLargestProfileFile)
-            return missing();
-        if (entry != entries_.end() && entry->stamp == *current && !entry->confirmByBytes)
-            return {entry->file, path, {}};
-
-        QFile file;
-#ifdef Q_OS_UNIX
-        // A rewrite in place cut short is finished before the file is read; one that cannot be
-        // finished leaves a file that may be cut short, which is not read.
-        if (JournalWaiting(quint64(current->device), quint64(current->inode))) {
-            if (const RewriteCheck check = FinishInterruptedRewrite(path);
-                check.outcome == RewriteCheck::Outcome::Failed)
-                return missing(check.message);
-            if (const std::optional<Stamp> now = StampOfPath(nativePath); !now || now->size > kLargestProfileFile)
-                return missing();
-        }
-        const int fd = OpenForReading(nativePath);
-        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
-            return missing();
-        }
-#else
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return missing();
-#endif
-        // Before reading, so that a change while reading shows; only a regular file is read,
-        // and only as many bytes as it held then.
-        const std::optional<Stamp> stamp = StampOfOpenFile(file);
-        if (!stamp || stamp->size > kLargestProfileFile)
-            return missing();
-        QByteArray bytes(stamp->size, Qt::Uninitialized); // no more room than the file takes
-        const qint64 got = stamp->size > 0 ? file.read(bytes.data(), stamp->size) : 0;
-        // A read that fails (a failing disk) is no file without sections.
-        if (got < 0)
-            return missing(QStringLiteral("cannot be read: %1").arg(file.errorString()));
-        bytes.truncate(got);
-        // Notepad's "Unicode" would read as a file without sections.
-        if (const QString encoding = IniFile::UnreadEncoding(bytes); !encoding.isEmpty())
-            return missing(
-                QStringLiteral("is %1 text, which is not read: data files are UTF-8 or Windows-1252").arg(encoding));
-        if (entry != entries_.end() && entry->stamp == *stamp && entry->file->Source() == bytes) {
-            entry->confirmByBytes = RecentlyModified(*stamp);
-            return {entry->file, path, {}};
-        }
-        if (entry != entries_.end())
-            entries_.erase(entry);
-        auto parsed = std::make_shared<const IniFile>(IniFile::Parse(std::move(bytes)));
-        entries_.insert(entries_.begin(), Entry{fileName, path, nativePath, *stamp, parsed, RecentlyModified(*stamp)});
-        TrimLocked(1);
-        return {parsed, path, {}};
-    }
-
-    // Forgets the copy of the file at path: written by this program, it is read anew.
-    void Drop(const QString &path)
-    {
-        const QMutexLocker lock(&mutex_);
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry &e) { return e.path == path; }),
-                       entries_.end());
-    }
-
-    // Keeps what fits in kKeptBytes, the files read last first.
-    void Trim()
-    {
-        const QMutexLocker lock(&mutex_);
-        TrimLocked(0);
-    }
-
-private:
-    void TrimLocked(std::size_t alwaysKept)
-    {
-        qsizetype total = 0;
-        std::size_t kept = 0;
-        while (kept < entries_.size() && kept < kEntries) {
-            total += entries_[kept].file->MemoryUse();
-            if (kept >= alwaysKept && total > kKeptBytes)
-                break;
-            ++kept;
-        }
-        entries_.resize(kept);
-    }
-
-    struct Entry {
-        QString fileName; // as asked for
-        QString path;
-        QByteArray nativePath;
-        Stamp stamp;
-        std::shared_ptr<const IniFile> file;
-        bool confirmByBytes = false;
-    };
-    static constexpr std::size_t kEntries = 8;
-    static constexpr qsizetype kKeptBytes = 4 * 1024 * 1024;
-    QMutex mutex_;
-    std::vector<Entry> entries_;
-};
-
-ProfileCache &Cache()
-{
-    static ProfileCache cache;
-    return cache;
-}
-
-// The folder that stands for the root of a drive.
-[[maybe_unused]] QString DriveFolder(QChar drive)
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/") +
-           drive.toLower();
-}
-
-// Elsewhere than Windows, where the root of a drive always exists, the folder that stands for
-// it is made on first use; empty when it is there, else why not, as a message.
-QString MakeDriveFolder(const QString &fileName)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(fileName);
-    return {};
-#else
-    if (!StartsWithDrive(fileName))
-        return {};
-    const QString folder = DriveFolder(fileName[0]);
-    const QString why = MakeFolders(folder);
-    return why.isEmpty()
-               ? QString()
-               : QStringLiteral("The folder %1 cannot be made: %2.").arg(QDir::toNativeSeparators(folder), why);
-#endif
-}
 
 // A value cut to what the callers can hold, never between the halves of a surrogate pair.
 QString Cut(QString value)
@@ -397,16 +141,11 @@ QString IniFileProblem(const QString &fileName)
     if (info.size() > kLargestProfileFile)
         return QStringLiteral("is larger than %1 MiB, the most a data file may hold")
             .arg(kLargestProfileFile / (1024 * 1024));
-#ifdef Q_OS_UNIX
-    const int fd = OpenForReading(QFile::encodeName(path));
-    if (fd < 0)
-        return QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    ::close(fd);
-#else
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read: %1").arg(file.errorString());
-#endif
+    {
+        QFile file;
+        if (QString why; !OpenForReading(file, QFile::encodeName(path), &why))
+            return QStringLiteral("cannot be read: %1").arg(why);
+    }
     // Read, as a read of its values will: a failing disk shows only then. The copy read stays
     // for those reads; in a session, the session's.
     if (tSession != nullptr)
@@ -527,66 +266,6 @@ std::optional<bool> IniBatch::CommitInto(ProfileSave &save, const QString &path,
     storedAt_ = path;
     stored_ = bytes;
     return true;
-}
-
-QString MapProfilePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    const QString copy = VirtualStorePath(path);
-    return !copy.isEmpty() && QFileInfo::exists(copy) ? copy : path;
-#else
-    if (!StartsWithDrive(path))
-        return path.contains(u'\\') ? QString(path).replace(u'\\', u'/') : path;
-    QString rest = path.mid(2).replace(u'\\', u'/');
-    if (!rest.startsWith(u'/'))
-        rest.prepend(u'/');
-    return DriveFolder(path[0]) + rest;
-#endif
-}
-
-QString VirtualStorePath(const QString &path, const QString &store, const QStringList &protectedFolders)
-{
-    if (!StartsWithDrive(path) || store.isEmpty())
-        return {};
-    QString rest = path.mid(2).replace(u'\\', u'/');
-    if (!rest.startsWith(u'/'))
-        rest.prepend(u'/');
-    rest = QDir::cleanPath(rest);
-    // A name that climbs out of the drive, or names the root itself, has no copy.
-    if (rest == u"/" || rest.startsWith(QStringLiteral("/..")))
-        return {};
-    const QString drive = path[0].toUpper();
-    const QString folder = drive + u':' + QFileInfo(rest).path();
-    bool closed = QFileInfo(rest).path() == u"/";
-    for (QString place : protectedFolders) {
-        place = QDir::cleanPath(QString(place).replace(u'\\', u'/'));
-        if (place.isEmpty())
-            continue;
-        closed = closed || folder.compare(place, Qt::CaseInsensitive) == 0 ||
-                 folder.startsWith(place + u'/', Qt::CaseInsensitive);
-    }
-    return closed ? QDir::cleanPath(store) + u'/' + drive + rest : QString();
-}
-
-QString VirtualStorePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    if (!StartsWithDrive(path))
-        return {};
-    const QString store = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                          QStringLiteral("/tamberlyn/VirtualStore");
-    const QStringList closed = [] {
-        QStringList folders;
-        for (const char *name : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432", "SystemRoot"})
-            if (const QString folder = qEnvironmentVariable(name); !folder.isEmpty())
-                folders << folder;
-        return folders;
-    }();
-    return VirtualStorePath(path, store, closed);
-#else
-    Q_UNUSED(path);
-    return {};
-#endif
 }
 
 } // namespace tamberlyn

@@ -86,6 +86,9 @@ void SkinnedWindow::CreateTitleRow()
     // Tab reaches the title, a click does not; from the keyboard it moves the window.
     lblTitle_->setFocusPolicy(Qt::TabFocus);
     lblTitle_->setAccessibleDescription(QStringLiteral("Arrow keys move the window"));
+    // Where the settings are, for whoever rests the pointer on the title row.
+    lblTitle_->setToolTip(QStringLiteral("Drag to move the window. Right-click or Shift+F10: settings (sounds, volume, "
+                                         "staying on top, window places)"));
     lblTitle_->setLineWidth(1);
     lblTitle_->setFont(skin::TitleFont());
     QPalette p = lblTitle_->palette();

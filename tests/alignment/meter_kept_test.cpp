@@ -40,16 +40,17 @@ TEST_F(MeterKeptTest, AQuestionnaireLeftHalfWayGoesOnOrStartsAgainAsTheUserSays)
     const AlignmentScores scores = meter->Scores();
     const QString result = Result(meter);
 
-    answerYes = true;
+    // "No" to starting again, as a stray Enter answers, goes on.
+    answerYes = false;
     meter = Reopened();
-    EXPECT_EQ(questions, QStringList{GoOnQuestion(2, 3)});
+    EXPECT_EQ(questions, QStringList{StartAgainQuestion(2, 3)});
     EXPECT_EQ(meter->CurrentQuestion(), 3);
     EXPECT_EQ(Question(meter), QStringLiteral("3 of 3\nQ3"));
     EXPECT_EQ(meter->Scores(), scores);
     EXPECT_EQ(Result(meter), result);
 
-    // Gone on, its answers are kept again; a "No" the next time starts afresh, and stays so.
-    answerYes = false;
+    // Gone on, its answers are kept again; a "Yes" the next time starts afresh, and stays so.
+    answerYes = true;
     meter = Reopened();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(meter->CurrentQuestion(), 1);
@@ -80,7 +81,6 @@ TEST_F(MeterKeptTest, AnswersToAQuestionnaireOfAnotherLengthAreNotOffered)
     frmAling *meter = OpenMeter();
     Click(meter, QStringLiteral("lblInput(1)"));
     WriteText(userFile, Questionnaire(QStringLiteral("2"), {{"G", "E", "L", "C"}, {"CG", "g", "L", "N"}}));
-    answerYes = true;
     meter = Reopened();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(meter->CurrentQuestion(), 1);

@@ -340,14 +340,25 @@ TEST_F(DiceTrayTest, ShiftClickedDiceAndTheModifierMakeOneRoll)
     EXPECT_TRUE(lstLog->item(0)->text().contains(QStringLiteral("  2d6+1d8+3 = ")))
         << lstLog->item(0)->text().toStdString();
     // The modifier was for that roll; the next Shift+click starts a new roll.
-    EXPECT_EQ(Control<QLineEdit>(window.get(), QStringLiteral("txtMod"))->text(), QStringLiteral("0"));
+    auto *txtMod = Control<QLineEdit>(window.get(), QStringLiteral("txtMod"));
+    EXPECT_EQ(txtMod->text(), QStringLiteral("0"));
+    // By keys: Down and Up in its box, Enter rolls the box with it.
+    txtMod->setFocus();
+    QTest::keyClick(txtMod, Qt::Key_Down);
+    QTest::keyClick(txtMod, Qt::Key_Down);
+    EXPECT_EQ(txtMod->text(), QStringLiteral("-2"));
+    EXPECT_EQ(Said(), QStringLiteral("Modifier -2"));
+    QTest::keyClick(txtMod, Qt::Key_Return);
+    EXPECT_TRUE(lstLog->item(0)->text().contains(QStringLiteral("  2d6+1d8-2 = ")))
+        << lstLog->item(0)->text().toStdString();
+    EXPECT_EQ(txtMod->text(), QStringLiteral("0"));
     shiftClick(frmDiceTray::kFirstDie);
     EXPECT_EQ(txtRoll->text(), QStringLiteral("1d4"));
     // A plain click still rolls its die at once, by keyboard too.
     QWidget *d8 = Control<QWidget>(window.get(), QStringLiteral("Cmnd(12)"));
     d8->setFocus(Qt::TabFocusReason);
     QTest::keyClick(d8, Qt::Key_Space);
-    EXPECT_EQ(lstLog->count(), 2);
+    EXPECT_EQ(lstLog->count(), 3);
     EXPECT_TRUE(lstLog->item(0)->text().contains(QStringLiteral("  1d8 = ")));
 }
 
@@ -447,22 +458,34 @@ TEST_F(DiceTrayTest, AFileThatCannotBeReadIsNamedAndNeverSavedOver)
     const QString text = QStringLiteral("[Named rolls]\r\nCount=1\r\n[Roll1]\r\nName=A\r\nRoll=1d6\r\n");
     QByteArray utf16("\xff\xfe");
     utf16 += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    {
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        qint64 size;
+    } cases[] = {{"UTF-16", utf16, utf16.size()}, {"larger than 64 MiB", text.toLatin1(), 65 * 1024 * 1024}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(MapProfilePath(kTrayFile));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+            ASSERT_TRUE(file.resize(c.size)); // the rest a hole, as large as it says
+        }
+        messages.clear();
+        window.reset();
+        Open();
+        ASSERT_EQ(messages.size(), 1);
+        const QString note = messages[0];
+        EXPECT_TRUE(note.contains(QDir::toNativeSeparators(MapProfilePath(kTrayFile)))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QString::fromLatin1(c.what))) << note.toStdString();
+        Type(txtName, QStringLiteral("B"));
+        EXPECT_EQ(lstNamed->count(), 0);
+        EXPECT_EQ(messages.size(), 2) << "Keep says why it kept nothing";
         QFile file(MapProfilePath(kTrayFile));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(utf16);
+        EXPECT_EQ(file.size(), c.size);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(c.bytes.size()) == c.bytes);
     }
-    window.reset();
-    Open();
-    ASSERT_EQ(messages.size(), 1);
-    const QString note = messages[0];
-    EXPECT_TRUE(note.contains(QDir::toNativeSeparators(MapProfilePath(kTrayFile)))) << note.toStdString();
-    EXPECT_TRUE(note.contains(QStringLiteral("UTF-16"))) << note.toStdString();
-    Type(txtName, QStringLiteral("B"));
-    EXPECT_EQ(lstNamed->count(), 0);
-    QFile file(MapProfilePath(kTrayFile));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), utf16);
 }
 
 // Two programs open at once, each keeping rolls of its own: the file ends with all of them.

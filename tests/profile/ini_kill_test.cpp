@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <vector>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -41,7 +45,11 @@ int Kills(int usual)
 // Where the writer, a program of its own, keeps the journals of its rewrites in place.
 QString WritersJournals()
 {
+#ifdef Q_OS_WIN
+    const QString data = qEnvironmentVariable("LOCALAPPDATA");
+#else
     const QString data = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+#endif
     return data + QStringLiteral("/tamberlyn/journal");
 }
 
@@ -52,7 +60,7 @@ QString WritersJournals()
 int KillRounds(const QString &path, bool varying, int rounds, qint64 &next, int *cutShort = nullptr)
 {
     std::map<qint64, QByteArray> expected;
-    int damaged = 0;
+    int damaged = 0, unstarted = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QProcess writer;
@@ -60,7 +68,11 @@ int KillRounds(const QString &path, bool varying, int rounds, qint64 &next, int 
         if (varying)
             args.prepend(QStringLiteral("--varying"));
         writer.start(QStringLiteral(INI_KILL_WRITER), args);
-        EXPECT_TRUE(writer.waitForStarted());
+        // A writer that Wine failed to start has touched nothing: the round is run again.
+        if (!writer.waitForStarted() && ++unstarted <= 10) {
+            --round;
+            continue;
+        }
         // Once it has written a version, the writer is at work: kill it at any moment of that.
         if (!writer.waitForReadyRead(30000)) {
             ADD_FAILURE() << writer.readAllStandardError().toStdString();
@@ -118,21 +130,65 @@ TEST(IniKillTest, AKilledWriterLeavesOneWholeVersion)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kill.ini")});
 }
 
-#ifdef Q_OS_UNIX // the POSIX save's journal; the Windows save keeps none yet
-// A folder that takes no new file: the file is rewritten where it is, each save changing its
-// size from megabytes to a few kilobytes and back, where a kill half way did the most harm.
+// A folder that takes no new file, with file in it holding first (a file of Expected(1, true)
+// where first is empty). Elsewhere than Windows it is made so here; under Wine, root's folders
+// refuse nothing, so refused_folder_wine.sh makes one and names it in TAMBERLYN_REFUSED_FOLDER,
+// with the files in it already. Nothing where there is none.
+class RefusingFolder {
+public:
+    explicit RefusingFolder(const char *file, const QByteArray &first = {})
+    {
+#ifdef Q_OS_UNIX
+        folder_ = dir_.filePath(QStringLiteral("ro"));
+        QDir().mkpath(folder_);
+        QFile out(Path(file));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(first.isEmpty() ? Expected(1, true) : first);
+        out.close();
+        ::chmod(QFile::encodeName(folder_).constData(), 0555);
+#else
+        Q_UNUSED(first);
+        folder_ = qEnvironmentVariable("TAMBERLYN_REFUSED_FOLDER");
+#endif
+        if (!folder_.isEmpty() && !QFile::exists(Path(file)))
+            folder_.clear();
+    }
+    ~RefusingFolder()
+    {
+#ifdef Q_OS_UNIX
+        ::chmod(QFile::encodeName(folder_).constData(), 0755);
+#endif
+    }
+    bool Made() const
+    {
+        return !folder_.isEmpty();
+    }
+    QString Path(const char *file) const
+    {
+        return folder_ + u'/' + QLatin1String(file);
+    }
+    // What the saves left beside the cases' files.
+    QStringList LeftOver() const
+    {
+        QStringList files = QDir(folder_).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QStringLiteral("kill.ini"));
+        files.removeAll(QStringLiteral("many.ini"));
+        return files;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString folder_;
+};
+
+// The folder takes no new file: the file is rewritten where it is, each save changing its size
+// from megabytes to a few kilobytes and back, where a kill half way did the most harm.
 TEST(IniKillTest, AKilledRewriteInPlaceIsFinishedOrUndone)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("ro"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/kill.ini");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Expected(1, true));
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    RefusingFolder folder("kill.ini");
+    if (!folder.Made())
+        GTEST_SKIP() << "needs a folder that refuses new files (refused_folder_wine.sh)";
+    const QString path = folder.Path("kill.ini");
     qint64 next = 2;
     const int kills = Kills(300);
     int cutShort = 0;
@@ -141,9 +197,37 @@ TEST(IniKillTest, AKilledRewriteInPlaceIsFinishedOrUndone)
                 cutShort);
     EXPECT_EQ(damaged, 0);
     EXPECT_TRUE(QDir(WritersJournals()).entryList(QDir::Files).isEmpty()) << "a journal stayed";
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("kill.ini")});
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_TRUE(folder.LeftOver().isEmpty()) << folder.LeftOver().join(u' ').toStdString();
 }
-#endif
+
+// Saves from several processes at once where no lock file can be made: each process's last
+// value, reported as saved, is in the file.
+TEST(IniKillTest, SavesWhereNoLockFileCanBeMadeLoseNoUpdate)
+{
+    RefusingFolder folder("many.ini", "[S]\r\n");
+    if (!folder.Made())
+        GTEST_SKIP() << "needs a folder that refuses new files (refused_folder_wine.sh)";
+    const QString path = folder.Path("many.ini");
+    constexpr int kProcesses = 4, kSaves = 25;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int p = 0; p < kProcesses; ++p) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(QStringLiteral(INI_KILL_WRITER),
+                              {QStringLiteral("--many"), path, QStringLiteral("p%1").arg(p), QString::number(kSaves)});
+    }
+    for (int p = 0; p < kProcesses; ++p) {
+        QProcess &w = *writers[std::size_t(p)];
+        ASSERT_TRUE(w.waitForFinished(120000));
+        // What it printed last is the last value it saved; a failure is said, never silent.
+        const QList<QByteArray> saved = w.readAllStandardOutput().trimmed().split('\n');
+        EXPECT_EQ(w.exitCode(), 0) << w.readAllStandardError().toStdString();
+        QProcess reader;
+        reader.start(QStringLiteral(INI_KILL_WRITER),
+                     {QStringLiteral("--value"), path, QStringLiteral("S"), QStringLiteral("p%1").arg(p)});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        EXPECT_EQ(reader.readAllStandardOutput().trimmed(), saved.last()) << "process " << p;
+    }
+    EXPECT_TRUE(folder.LeftOver().isEmpty()) << folder.LeftOver().join(u' ').toStdString();
+}
 
 } // namespace

@@ -9,6 +9,11 @@
 //   ini_kill_writer --once FILE SECTION KEY VALUE
 //                                one WriteIni; on failure prints why and exits with 1
 //   ini_kill_writer --read FILE  reads FILE as the program's next start would
+//   ini_kill_writer --many FILE KEY N
+//                                N WriteIni of KEY in section S, values 1 to N, printing each once
+//                                saved; on failure prints why and exits with 1
+//   ini_kill_writer --value FILE SECTION KEY
+//                                prints the value as ReadIni gives it
 //   ini_kill_writer --hold FILE SECTION KEY VALUE MS
 //                                opens a save of FILE, prints "held", waits MS milliseconds while
 //                                holding it, then stores the value; on failure prints why, exits 1
@@ -62,6 +67,25 @@ int main(int argc, char **argv)
         tamberlyn::IniBatch batch(QString::fromLocal8Bit(argv[2]));
         batch.Write(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
         return batch.Commit() ? 0 : Failed(batch.ErrorString());
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--many") == 0) {
+        const QString file = QString::fromLocal8Bit(argv[2]), key = QString::fromLocal8Bit(argv[3]);
+        for (long n = 1; n <= std::strtol(argv[4], nullptr, 10); ++n) {
+            tamberlyn::IniBatch batch(file);
+            batch.Write(QStringLiteral("S"), key, QString::number(n));
+            if (!batch.Commit())
+                return Failed(batch.ErrorString());
+            std::printf("%ld\n", n);
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--value") == 0) {
+        std::printf("%s\n", tamberlyn::ReadIni(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                                               QString::fromLocal8Bit(argv[2]))
+                                .toLocal8Bit()
+                                .constData());
+        return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
         return tamberlyn::ReadIniFile(QString::fromLocal8Bit(argv[2])) ? 0 : Failed(QStringLiteral("not read"));

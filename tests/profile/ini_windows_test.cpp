@@ -334,4 +334,26 @@ TEST_F(IniWindowsTest, WriteIniLeavesWhatBothRead)
     std::printf("%zu writes\n", n);
 }
 
+// A file another program holds open: the save says so in those words, and leaves the file.
+TEST_F(IniWindowsTest, AFileOpenInAnotherProgramIsSaidSo)
+{
+    for (const DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ)}) {
+        SCOPED_TRACE(share == 0 ? "shared with nobody" : "shared for reading");
+        const QByteArray old = "[S]\r\nk=old\r\n";
+        const QString path = NewFile(old);
+        HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ | GENERIC_WRITE, share,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        IniBatch batch(path);
+        batch.Write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new"));
+        EXPECT_FALSE(batch.Commit());
+        const std::string why = batch.ErrorString().toStdString();
+        EXPECT_NE(why.find("it is open in another program"), std::string::npos) << why;
+        EXPECT_EQ(why.find(".."), std::string::npos) << why;
+        EXPECT_EQ(why.find("permission denied"), std::string::npos) << why;
+        CloseHandle(held);
+        EXPECT_EQ(ReadIni(QStringLiteral("S"), QStringLiteral("k"), path), QStringLiteral("old"));
+    }
+}
+
 } // namespace
