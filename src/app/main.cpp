@@ -82,6 +82,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("TAMBERLYN_EXIT_AFTER_FIRST_PAINT"))
         new tamberlyn::AfterFirstPaint(menu, tamberlyn::ReportFirstPaintAndQuit);
     tamberlyn::WindowInstances::Show<tamberlyn::frmMain>();
+    // The evening as it was left: the tools that were open, where they were.
+    tamberlyn::WindowInstances::ReopenKept();
 
     const int code = QApplication::exec();
     faces.join();

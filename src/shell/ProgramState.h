@@ -26,6 +26,8 @@ inline const QString kRememberPlaces = QStringLiteral("RememberPlaces");
 inline const QString kX = QStringLiteral("X");
 inline const QString kY = QStringLiteral("Y");
 inline const QString kRolledUp = QStringLiteral("RolledUp");
+// Whether the window was open when the program last ended, and when it was opened: 1 first.
+inline const QString kOpen = QStringLiteral("Open");
 } // namespace stateFile
 
 // A window kind's section: its class name without the namespace ("frmDice").

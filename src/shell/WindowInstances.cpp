@@ -126,6 +126,8 @@ void SaveKind(IniBatch &batch, const QByteArray &kind, const Kind &k)
     if (mdlDeclars::Settings.RememberPlaces && k.placed) {
         state.Set(stateFile::kX, k.instance->x());
         state.Set(stateFile::kY, k.instance->y());
+        const qsizetype order = TheRegistry().shownOrder.indexOf(kind);
+        state.Set(stateFile::kOpen, k.instance->isVisible() && order >= 0 ? qint32(order) + 1 : 0);
     }
     if (k.save)
         k.save(k.instance, state);
@@ -234,6 +236,24 @@ void WindowInstances::SaveAll()
             SaveKind(batch, it.key(), *it);
     // A failed save is tried again at the next change or at the end; nothing of the game waits on it.
     batch.Commit();
+}
+
+void WindowInstances::ReopenKept()
+{
+    if (!mdlDeclars::Settings.RememberPlaces)
+        return;
+    QList<std::pair<qint32, QByteArray>> open;
+    for (auto it = TheRegistry().kinds.cbegin(); it != TheRegistry().kinds.cend(); ++it)
+        if (const qint32 order = WindowState(StateSection(it.key())).Number(stateFile::kOpen).value_or(0); order > 0)
+            open.append({order, it.key()});
+    std::sort(open.begin(), open.end());
+    for (const auto &[order, kind] : open) {
+        if (QWidget *w = Find(kind); w && w->isVisible())
+            continue; // the menu, or a window that an earlier one brought with it
+        mdlDeclars::SoundEnabled = false;
+        Show(kind);
+    }
+    mdlDeclars::SoundEnabled = true;
 }
 
 void WindowInstances::SaveSoon()

@@ -65,6 +65,10 @@ public:
     // Saves, in one write of the state file, every window's place (where places are kept) and
     // what each window keeps across runs. Run at the end of the program and by SaveSoon.
     static void SaveAll();
+    // Opens again, where they were and in the order they had opened, the windows that were open
+    // when the program last ended, unless places are not kept; silently, as a load step's theme
+    // would cut off the main menu's. For the start of the program, once the main menu is shown.
+    static void ReopenKept();
     // SaveAll a moment from now, once: after a change, so that a program that is killed or
     // whose desktop ends loses at most the last moment; many changes in a row make one save.
     static void SaveSoon();

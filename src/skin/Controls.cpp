@@ -154,9 +154,18 @@ Announcement::Announcement(QWidget *parent) : QWidget(parent)
 
 void Announcement::Say(const QString &text)
 {
-    // A screen reader speaks a notification as it comes into sight, and only then.
+    // A screen reader speaks a notification as it comes into sight, and only then. Its lines
+    // become sentences: a line break, read aloud, is no pause, and Orca speaks a name of several
+    // lines again from its second.
+    QStringList lines =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n', Qt::SkipEmptyParts);
+    for (QString &line : lines) {
+        line = line.trimmed();
+        if (&line != &lines.last() && !line.isEmpty() && !QStringLiteral(".!?:;,").contains(line.back()))
+            line += u'.';
+    }
     hide();
-    setAccessibleName(text);
+    setAccessibleName(lines.join(u' '));
     if (window()->isVisible())
         show();
 }

@@ -355,6 +355,18 @@ void SkinnedWindow::keyPressEvent(QKeyEvent *event)
 
 void SkinnedWindow::showEvent(QShowEvent *event)
 {
+    // Read as the eye reads it, the window's own controls first and its title row last.
+    if (!shownBefore_) {
+        QWidget *last = nullptr;
+        for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+            if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w != lblTitle_ && w != Cmnd(4) && w != Cmnd(3))
+                last = w;
+        if (last != nullptr) {
+            setTabOrder(last, lblTitle_);
+            setTabOrder(lblTitle_, Cmnd(4));
+            setTabOrder(Cmnd(4), Cmnd(3));
+        }
+    }
     // The focus starts where it always has, in the first box or list; the skin's own controls
     // (the title row first in the chain, the label buttons) only where the window has nothing else.
     if (!shownBefore_ && focusWidget() == nullptr) {

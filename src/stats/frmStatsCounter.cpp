@@ -49,6 +49,8 @@ frmStatsCounter::frmStatsCounter(QWidget *parent)
     CreateRows();
     CreateResultBox();
     CreateDecoration();
+    // Read from the left: the steps first, then the table they make, its buttons, the title row.
+    cmndMinus_[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmStatsCounter::CreateRows()

@@ -92,6 +92,8 @@ void frmStatsGenerator::CreateResultBox()
     AddCaption(this, QStringLiteral("Label6"), QStringLiteral("&Result :"), txtTextOut_, QRect(180, 38, 150, 16));
     SetHint(txtTextOut_, QStringLiteral("This is result of your selection"));
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
+    // The lists, then what they give, then the buttons.
+    setTabOrder(cmbClass_, txtTextOut_);
 }
 
 void frmStatsGenerator::CreateDecoration()

@@ -310,9 +310,17 @@ TEST_F(AccessibilityTest, ANewResultIsAnnounced)
         ASSERT_NE(w, nullptr);
         PressAsScreenReader(Control(w, QString::fromLatin1(c.press)));
         const QString said = Announced(w);
-        if (c.result)
-            EXPECT_EQ(said, boxText(w, c.result));
-        else if (w->inherits("tamberlyn::frmDiceTray"))
+        if (c.result) {
+            // The box's lines, read as sentences, without a line break.
+            EXPECT_FALSE(said.contains(u'\n') || said.contains(u'\r')) << said.toStdString();
+            qsizetype from = 0;
+            for (const QString &line :
+                 boxText(w, c.result).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+                const qsizetype at = said.indexOf(line.trimmed(), from);
+                EXPECT_GE(at, from) << line.toStdString() << " in " << said.toStdString();
+                from = std::max(from, at);
+            }
+        } else if (w->inherits("tamberlyn::frmDiceTray"))
             EXPECT_TRUE(said.contains(QStringLiteral("1d20 = "))) << said.toStdString(); // after "Natural 20. " too
         else if (w->inherits("tamberlyn::frmAling"))
             EXPECT_TRUE(said.startsWith(QStringLiteral("Result : Chaotic Good. Finished: 1 of 1 answered.")))

@@ -5,12 +5,6 @@
 # checks what was said at each step. Needs no sound device. Skipped (77) only where Orca cannot
 # start (not installed, or no word from it).
 set -u
-# Orca will not start beside another Orca of the same user, so checks on one machine take turns
-# (the lock is held by flock itself, not by what the check leaves running).
-if [ -z "${ORCA_CHECK_LOCKED:-}" ]; then
-  ORCA_CHECK_LOCKED=1 flock -o -w 240 -E 77 "${TMPDIR:-/tmp}/tamberlyn-orca-check.lock" "$0" "$@"
-  exit $?
-fi
 exe=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdpyinfo xdotool openbox dbus-run-session dbus-send orca speech-dispatcher \
@@ -91,7 +85,9 @@ dbus-run-session -- bash -c '
   app=$!
   python3 "$2"
   code=$?
-  kill $app $orca $box $bus 2>/dev/null
+  # Orca, told to stop, takes its time to say goodbye to no one.
+  kill -9 $orca 2>/dev/null
+  kill $app $box $bus 2>/dev/null
   wait 2>/dev/null
   exit $code' "$work" "$exe" "$here/orca_client.py"
 code=$?

@@ -14,6 +14,7 @@ SPOKEN = os.environ["SPOKEN"]
 WAIT = 8.0     # seconds for the texts a step expects; a loaded machine is slow
 SETTLE = 0.8   # then this long for whatever else comes of it
 failures = []
+BEGUN = time.monotonic()
 heard_at = [0]  # how far the file has been read
 
 
@@ -53,7 +54,7 @@ def step(what, presses, expect=(), forbid=(), once=(), wait=WAIT, settle=SETTLE)
     wrong += [f"heard, and should not be: {p!r}" for p in forbid if re.search(p, said)]
     wrong += [f"heard {len(re.findall(p, said))} times: {p!r}" for p in once if len(re.findall(p, said)) > 1]
     status = "ok  " if not wrong else "FAIL"
-    print(f"{status} {what}: {said[:300]!r}")
+    print(f"{status} {time.monotonic() - BEGUN:5.1f}s {what}: {said[:600]!r}")
     for w in wrong:
         print(f"       {w}")
         failures.append(f"{what}: {w}")
@@ -184,8 +185,10 @@ def meter():
     step("editor: a question deleted", ["space"], expect=[r"26 of 26"])
     tab_to(r"First question", key="shift+Tab")
     step("editor: the first question", ["space"], expect=[r"1 of 26"])
-    step("editor: an alignment code is spoken as it changes", ["alt+1", "Tab", "Tab", "Tab", "Tab", "Down"],
-         expect=[r"Answer 1 alignment", r"[A-Z]{1,2} "])
+    keys("alt+1")
+    tab_to(r"Answer 1 alignment")
+    step("editor: an alignment code is spoken as it changes", ["Down"],
+         expect=[r"notification (G|E|L|C|N|LG|LE|CG|CE|LN|CN|NG|NE) +\w+"])
     step("editor: closed", ["alt+F4"], expect=[r"frame"])
     close_tool("Alingments")
 

@@ -3,7 +3,8 @@
 # first run every window is in the top band (_NET_WM_STATE_ABOVE); "Windows stay on top" turned
 # off from the main menu's settings (Shift+F10, then its access key) takes the windows on screen
 # out of it at once, and the windows opened later too. The next run starts with the setting off,
-# the dice roller where it was left and rolled up as it was; turned on again, the top band is back.
+# the dice roller and the weapons open again by themselves, the dice roller where it was left and
+# rolled up as it was; turned on again, the top band is back.
 #
 #   settings_openbox.sh PROGRAM [SCALE]
 set -u
@@ -123,7 +124,18 @@ grep -q '^StayOnTop=0' "$work/data/tamberlyn/c/tamberlyn.ini" || fail "the setti
 
 start
 above "$menu" no || fail "on the next run the main menu is on top again"
-dice=$(open_entry "Dice Roller") || fail "${dice}"
+# The dice roller and the weapons were open at the end: they open again by themselves, the dice
+# roller rolled up to its title row.
+dice="" others=""
+for _ in $(seq 300); do
+  others=$(ours | grep -vx "$menu")
+  [ "$(echo "$others" | grep -c .)" -ge 2 ] && break
+  sleep 0.1
+done
+for w in $others; do
+  [ "$(xwininfo -id "$w" | awk '/^ *Height:/ {print $2}')" -eq "$(px 32)" ] && dice=$w
+done
+[ -n "$dice" ] || fail "the dice roller did not open again rolled up (windows: $others)"
 above "$dice" no || fail "on the next run the dice roller is on top again"
 read -r x y <<<"$(origin "$dice")"
 [ "$x,$y" = "$left_x,$left_y" ] || fail "the dice roller opened at $x,$y, not where it was left ($left_x,$left_y)"

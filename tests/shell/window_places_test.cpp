@@ -126,3 +126,32 @@ TEST_F(WindowPlacesTest, AMoveIsSavedAMomentLaterWithoutWaitingForTheEnd)
     LoadSettings();
     EXPECT_EQ(OpenFromMenu<frmDice>(kDiceEntry)->pos(), QPoint(222, 111));
 }
+
+TEST_F(WindowPlacesTest, TheWindowsOpenAtTheEndOpenAgainAtTheStartInTheirOrder)
+{
+    auto *dice = OpenFromMenu<frmDice>(kDiceEntry);
+    dice->move(400, 20);
+    OpenFromMenu<frmStatsCounter>(kCounterEntry);
+    auto *generator = WindowInstances::Find<frmStatsGenerator>();
+    Click(generator, QStringLiteral("Cmnd(3)")); // put away: not opened again
+    Restart();
+    StartMainMenu();
+    sound.Clear();
+    WindowInstances::ReopenKept();
+    dice = WindowInstances::Find<frmDice>();
+    ASSERT_NE(dice, nullptr);
+    EXPECT_TRUE(dice->isVisible());
+    EXPECT_EQ(dice->pos(), QPoint(400, 20));
+    ASSERT_NE(WindowInstances::Find<frmStatsCounter>(), nullptr);
+    EXPECT_TRUE(WindowInstances::Find<frmStatsCounter>()->isVisible());
+    // The generator comes with the counter, as it always does; its themes stay silent.
+    EXPECT_TRUE(sound.played.isEmpty()) << sound.played.join(u' ').toStdString();
+    EXPECT_TRUE(mdlDeclars::SoundEnabled);
+
+    // Places forgotten, nothing opens by itself.
+    Restart();
+    mdlDeclars::Settings.RememberPlaces = false;
+    StartMainMenu();
+    WindowInstances::ReopenKept();
+    EXPECT_EQ(WindowInstances::Find<frmDice>(), nullptr);
+}

@@ -215,17 +215,30 @@ TEST_F(StatsWindowsTest, CaptionsAndAccessKeys)
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(k.focus));
     }
-    // Tab goes round the lists, the label buttons below them and the result box, top to bottom,
-    // then left to right, and the title row.
+    // Tab goes round the lists, the result they give, the label buttons that act on it, and the
+    // title row last.
     QStringList order;
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"lblTitle", "Cmnd(4)", "Cmnd(3)", "cmbSex", "cmbRace", "cmbClass", "Cmnd(0)",
-                                  "Cmnd(1)", "Cmnd(2)", "txtTextOut"}));
+    EXPECT_EQ(order, (QStringList{"Cmnd(0)", "Cmnd(1)", "Cmnd(2)", "lblTitle", "Cmnd(4)", "Cmnd(3)", "cmbSex",
+                                  "cmbRace", "cmbClass", "txtTextOut"}));
 
+    // The counter from its first step, down the steps, then its table and buttons, the title row last.
     QApplication::setActiveWindow(Counter());
+    EXPECT_EQ(QApplication::focusWidget(), Control(Counter(), QStringLiteral("cmndMinus(0)")));
+    order.clear();
+    for (int i = 0; i < 24; ++i) { // 18 steps, 4 more controls, the title row
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QStringList steps{"cmndPlus(0)"};
+    for (int i = 1; i < 9; ++i)
+        steps << QStringLiteral("cmndMinus(%1)").arg(i) << QStringLiteral("cmndPlus(%1)").arg(i);
+    steps << QStringList{"txtTextOut", "Cmnd(0)", "Cmnd(1)", "Cmnd(2)", "lblTitle", "Cmnd(4)", "Cmnd(3)"};
+    EXPECT_EQ(order, steps);
+
     QTest::keyClick(Counter(), Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), Control(Counter(), QStringLiteral("txtTextOut")));
     EXPECT_TRUE(sound.played.isEmpty()) << "moving the focus computes nothing";
