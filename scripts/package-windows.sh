@@ -13,7 +13,8 @@ name=tamberlyn-$version-windows-x86_64
 stage=$dir/package/$name
 rm -rf "$dir/package"
 cmake --install "$dir" --prefix "$stage" >/dev/null
-x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/modules/*.dll
+# Without their debugging sections (mingw's own runtime DLLs come with them: libstdc++ is 23 MB).
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
 rm -f "$dir/$name.zip"
 (cd "$dir/package" && zip -qr9 "$dir/$name.zip" "$name")
@@ -36,7 +37,20 @@ done
   d=${d#./}
   echo "RMDir \"\$INSTDIR\\${d//\//\\}\"" >>"$removals"
 done
+# The licence page: the program's licence, then the fonts' (UTF-8 with its mark and Windows line
+# ends, as the installer's text box reads them).
+licence=$dir/package/licence.txt
+{
+  printf '\xef\xbb\xbf'
+  echo "Tamberlyn Utilities"
+  echo
+  cat "$stage/COPYRIGHT.txt"
+  echo
+  echo "The DejaVu fonts (fonts\\)"
+  echo
+  cat "$stage/fonts/LICENSE.txt"
+} | sed 's/$/\r/' >"$licence"
 makensis -V2 -DOUTFILE="$dir/$name-setup.exe" -DSTAGE_FILES="$files" -DSTAGE_REMOVALS="$removals" \
-  "$dir/tamberlyn.nsi"
+  -DLICENCE="$licence" "$dir/tamberlyn.nsi"
 echo "$dir/$name.zip"
 echo "$dir/$name-setup.exe"

@@ -34,5 +34,6 @@ TAMBERLYN_WINE_TIMEOUT=300 "$dir/wine-run" cmd.exe /c exit </dev/null >/dev/null
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600
 scripts/package-windows.sh "$dir" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
-packaging/windows/test-installer.sh "$PWD/$dir/wine-run" "$PWD/$dir/tamberlyn-$version-windows-x86_64-setup.exe"
+packaging/windows/test-installer.sh "$PWD/$dir/tamberlyn-$version-windows-x86_64-setup.exe" \
+  "$PWD/$dir/package/tamberlyn-$version-windows-x86_64"
 echo "Windows tests passed"

@@ -2,30 +2,41 @@
 # Starts the real program under Xvfb, opens every window from the main menu (and the question
 # editor from the meter) and saves a PNG of each.
 #
-#   tools/screenshots.sh [--scale S] [--font PT] [--exe PROGRAM] [--out FOLDER]
+#   tools/screenshots.sh [--wine] [--scale S] [--font PT] [--exe PROGRAM] [--out FOLDER]
 #
 # --scale sets QT_SCALE_FACTOR (1, 1.5, 2, ...); --font gives the desktop a font of PT points
 # through qt6ct, as its users set it; --exe defaults to build/bin/tamberlyn (give "tamberlyn"
 # for the installed one); --out defaults to docs/screenshots at scale 1 with the usual font and
-# to build/screenshots-S[-ptPT] otherwise. Windows that do not open are reported and skipped.
+# to build/screenshots-S[-ptPT] otherwise. --wine takes the Windows program under Wine, in a
+# Wine prefix of its own: build-windows/bin/tamberlyn.exe into docs/screenshots/windows (make
+# it with scripts/build-windows.sh). Windows that do not open are reported and skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/support/accessible_map.sh
-scale=1 font="" exe=build/bin/tamberlyn out=""
+scale=1 font="" exe="" out="" wine=""
 while [ $# -gt 0 ]; do
   case $1 in
+    --wine) wine=1; shift ;;
     --scale) scale=$2; shift 2 ;;
     --font) font=$2; shift 2 ;;
     --exe) exe=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    *) sed -n '2,11s/^# \{0,1\}//p' "$0"; exit 2 ;;
+    *) sed -n '2,13s/^# \{0,1\}//p' "$0"; exit 2 ;;
   esac
 done
+[ -z "$wine" ] || [ -z "$font" ] || { echo "--font sets the font of a Linux desktop: not with --wine"; exit 2; }
 if [ -z "$out" ]; then
-  if [ "$scale" = 1 ] && [ -z "$font" ]; then out=docs/screenshots; else out=build/screenshots-$scale${font:+-pt$font}; fi
+  if [ "$scale" = 1 ] && [ -z "$font" ]; then out=docs/screenshots${wine:+/windows}; else out=build/screenshots-$scale${font:+-pt$font}${wine:+-windows}; fi
 fi
-case $exe in */*) exe=$(realpath -s "$exe") ;; *) exe=$(command -v "$exe") ;; esac
-[ -x "$exe" ] || { echo "no program at $exe: build it first (scripts/build.sh)"; exit 1; }
+if [ -n "$wine" ]; then
+  exe=$(realpath -s "${exe:-build-windows/bin/tamberlyn.exe}")
+  run=$(dirname "$(dirname "$exe")")/wine-run # the build's Wine with its DLLs' paths
+  [ -f "$exe" ] && [ -x "$run" ] || { echo "no Windows program at $exe: build it first (scripts/build-windows.sh)"; exit 1; }
+else
+  exe=${exe:-build/bin/tamberlyn}
+  case $exe in */*) exe=$(realpath -s "$exe") ;; *) exe=$(command -v "$exe") ;; esac
+  [ -x "$exe" ] || { echo "no program at $exe: build it first (scripts/build.sh)"; exit 1; }
+fi
 for tool in Xvfb xdotool xdpyinfo import; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)"; exit 1; }
 done
@@ -34,7 +45,9 @@ out=$(realpath "$out")
 
 work=$(mktemp -d)
 xvfb="" app=""
-trap 'kill $app $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+trap 'kill $app 2>/dev/null; [ -z "$wine" ] || WINEPREFIX=$work/wine "$wineserver" -k 2>/dev/null
+      kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # Xvfb picks a free display itself and tells its number, so runs side by side never collide.
 Xvfb -displayfd 3 -noreset -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
@@ -53,17 +66,28 @@ if [ -n "$font" ]; then
     "$font" "$font" >"$work/.config/qt6ct/qt6ct.conf"
   export QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME=$work/.config
 fi
-(cd "$work" && exec "$exe" >"$work/app.log" 2>&1) &
+if [ -n "$wine" ]; then
+  # A prefix of its own: the program's files as a new user has them. Qt's own Windows platform.
+  export WINEPREFIX=$work/wine
+  unset QT_QPA_PLATFORM
+  (cd "$work" && TAMBERLYN_WINE_TIMEOUT=600 exec "$run" "$exe" >"$work/app.log" 2>&1) &
+else
+  (cd "$work" && exec "$exe" >"$work/app.log" 2>&1) &
+fi
 app=$!
 
-visible() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | sort || true; }
+# Wine's windows belong to Wine's processes, not to the one started here: by name there.
+visible() {
+  if [ -n "$wine" ]; then xdotool search --onlyvisible --name '.' 2>/dev/null | sort || true
+  else xdotool search --onlyvisible --pid "$app" 2>/dev/null | sort || true; fi
+}
 # The windows that appear after a click at x, y (in the window's own pixels) of window $1.
 click_for_new() {
   local before new=""
   before=$(visible)
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --sync $((X + $(px "$2"))) $((Y + $(px "$3"))) click 1
-  for _ in $(seq 30); do
+  for _ in $(seq 100); do
     sleep 0.1
     new=$(comm -13 <(echo "$before") <(visible))
     [ -n "$new" ] && break
@@ -81,9 +105,10 @@ shoot() { # window id, file name
 }
 
 menu=""
-for _ in $(seq 100); do
+for _ in $(seq 1200); do # Wine makes its prefix first: up to a minute or two
   menu=$(xdotool search --onlyvisible --name '^Tamberlyn Stats Generator$' 2>/dev/null | head -n 1 || true)
   [ -n "$menu" ] && break
+  kill -0 $app 2>/dev/null || break
   sleep 0.1
 done
 [ -n "$menu" ] || { echo "the main menu did not appear"; cat "$work/app.log"; exit 1; }

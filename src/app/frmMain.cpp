@@ -9,6 +9,7 @@
 #include "skin/Controls.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace tamberlyn {
 
@@ -56,9 +57,25 @@ void frmMain::CreateMenuEntries()
 {
     int y = kFirstRow;
     int image = 1;
+    // Each entry's access key: the first of its words' initials that no entry above has taken,
+    // else its first letter free, so that a tool added later gets one too.
+    QString taken;
+    const auto freeKey = [&taken](const QString &caption) {
+        QString candidates;
+        for (const QString &word : caption.split(QRegularExpression(QStringLiteral("[ /]")), Qt::SkipEmptyParts))
+            candidates += word.front().toUpper();
+        candidates += caption.toUpper();
+        for (const QChar c : std::as_const(candidates))
+            if (c.isLetter() && !taken.contains(c)) {
+                taken += c;
+                return c;
+            }
+        return QChar();
+    };
     const auto add = [&](int index, const char *caption, const char *hint, Emblem emblem) {
         AddButton(index, QString::fromLatin1(caption), hint ? QString::fromLatin1(hint) : QString(),
-                  QRect(46, y, 196, 24));
+                  QRect(46, y, 196, 24))
+            ->SetAccessKey(freeKey(QString::fromLatin1(caption)));
         auto *picture = new Picture(QStringLiteral("Image%1").arg(image++), emblem, this);
         picture->setGeometry(16, y, 24, 24);
         y += kRowHeight;

@@ -489,17 +489,25 @@ private:
         return Mean{value * double(d.count), Product(exact, n)};
     }
 
-    // The average read off the part's own odds: exact from the counts while they fit.
-    static std::optional<Mean> FromOdds(const DiceNode &n)
+    // The average read off the part's own odds: exact from the counts while they fit. All the
+    // parts share one budget of work, that of one roll's odds.
+    std::optional<Mean> FromOdds(const DiceNode &n)
     {
-        const auto odds = DiceOdds::Of(n);
+        if (&n == known_.first && known_.second)
+            return OddsMean(*known_.second);
+        const auto odds = DiceOdds::Of(n, budget_);
         const auto *o = std::get_if<DiceOdds>(&odds);
         if (!o)
             return std::nullopt;
         return OddsMean(*o);
     }
 
+    qint64 budget_ = DiceOdds::kMostSteps;
+
 public:
+    // Odds already worked out for a part, not to be worked out again.
+    std::pair<const DiceNode *, const DiceOdds *> known_{nullptr, nullptr};
+
     static Mean OddsMean(const DiceOdds &o)
     {
         Mean m{o.Mean(), std::nullopt};
@@ -528,7 +536,8 @@ bool MayDivideByZero(const DiceNode &n, Summarizer &s)
     if (n.kind == DiceNode::Kind::Divide) {
         const Bounds by = s.Range(n.sub[1]);
         if (by.low.value <= 0 && by.high.value >= 0) {
-            const auto odds = DiceOdds::Of(n.sub[1]);
+            qint64 budget = DiceOdds::kMostSteps;
+            const auto odds = DiceOdds::Of(n.sub[1], budget);
             const auto *o = std::get_if<DiceOdds>(&odds);
             if (!o ||
                 std::any_of(o->Points().begin(), o->Points().end(), [](const OddsPoint &p) { return p.total == 0; }))
@@ -572,6 +581,7 @@ QString Number(double v)
 RollSummary SummaryOf(const DiceExpression &expression, const DiceOdds *odds)
 {
     Summarizer s;
+    s.known_ = {&expression.Root(), odds};
     RollSummary summary;
     const Bounds b = s.Range(expression.Root());
     summary.lowest = b.low;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -43,6 +44,9 @@ struct ByZero {
 
 class Worker {
 public:
+    explicit Worker(qint64 budget) : budget_(budget) {}
+    qint64 Left() const { return budget_ - steps_; }
+
     Dist Of(const DiceNode &n)
     {
         switch (n.kind) {
@@ -62,7 +66,7 @@ public:
         case DiceNode::Kind::Round:
         case DiceNode::Kind::Abs: {
             Dist d = Of(n.sub[0]);
-            Step(qint64(d.points.size()));
+            MapStep(qint64(d.points.size()));
             std::map<double, Weight> m;
             for (const auto &[v, w] : d.points)
                 AddTo(m[ApplyFunction(n.kind, v)], w);
@@ -83,12 +87,15 @@ public:
     bool exact = true;
 
 private:
+    // Work counted in steps of the dense routines, a multiply and an add on arrays; a step on a
+    // map (an insert and a search) costs about a hundred of them.
     void Step(qint64 work)
     {
         steps_ += work;
-        if (steps_ > DiceOdds::kMostSteps)
+        if (steps_ > budget_)
             throw TooLarge{};
     }
+    void MapStep(qint64 work) { Step(work * 100); }
 
     quint64 Mul(quint64 a, quint64 b)
     {
@@ -148,7 +155,7 @@ private:
     // of dice added up, many times quicker.
     Dist AddWhole(const Dist &a, const Dist &b, qint64 spanA, qint64 spanB)
     {
-        Step((spanA * spanB) / 16 + 1);
+        Step(spanA * spanB + 1);
         const double lowA = a.points.front().first;
         const double lowB = b.points.front().first;
         std::vector<Weight> dense(size_t(spanA + spanB - 1));
@@ -180,7 +187,7 @@ private:
                 *spanB <= 4 * qint64(b.points.size()) + 16)
                 return AddWhole(a, b, *spanA, *spanB);
         }
-        Step(2 * qint64(a.points.size()) * qint64(b.points.size()));
+        MapStep(2 * qint64(a.points.size()) * qint64(b.points.size()));
         std::map<double, Weight> m;
         for (const auto &[x, wx] : a.points)
             for (const auto &[y, wy] : b.points) {
@@ -271,7 +278,7 @@ private:
         std::map<std::pair<double, double>, Weight> rolling{{{0, 0}, {1, 1.0}}};
         std::map<std::pair<double, double>, Weight> done;
         for (int extra = 0; extra <= depth && !rolling.empty(); ++extra) {
-            Step(qint64(rolling.size()) * qint64(faces.size()));
+            MapStep(qint64(rolling.size()) * qint64(faces.size()));
             std::map<std::pair<double, double>, Weight> next;
             const quint64 scale = Power(faceOutcomes, depth - extra);
             for (const auto &[key, w] : rolling)
@@ -334,6 +341,257 @@ private:
         return Select(d.selection, die, n, outcomes, beyond);
     }
 
+    // Totals from low on, one place each, for the dense routines below.
+    struct Dense {
+        qint64 low = 0;
+        std::vector<Weight> w;
+        qint64 High() const { return low + qint64(w.size()) - 1; }
+    };
+
+    static bool Whole(double v) { return v == std::floor(v) && std::abs(v) < 1e15; }
+
+    Dist FromDense(const Dense &d, quint64 outcomes, double beyond)
+    {
+        Dist r;
+        for (size_t i = 0; i < d.w.size(); ++i)
+            if (d.w[i].chance > 0 || d.w[i].ways > 0)
+                r.points.push_back({double(d.low + qint64(i)), d.w[i]});
+        if (qint64(r.points.size()) > DiceOdds::kMostTotals)
+            throw TooLarge{};
+        r.outcomes = outcomes;
+        r.beyond = beyond;
+        return r;
+    }
+
+    // A distribution of whole totals as runs of equal weight (an exploding die is a few runs, a
+    // plain one one): what a sum is convolved with below.
+    struct Run {
+        qint64 from, to; // offsets above low
+        Weight w;
+    };
+    struct Runs {
+        qint64 low = 0;
+        qint64 span = 1;
+        std::vector<Run> runs;
+    };
+
+    static Runs RunsOf(const std::vector<std::pair<qint64, Weight>> &points)
+    {
+        Runs r;
+        r.low = points.front().first;
+        r.span = points.back().first - r.low + 1;
+        for (const auto &[v, w] : points) {
+            const qint64 at = v - r.low;
+            if (w.chance == 0 && w.ways == 0)
+                continue;
+            if (!r.runs.empty() && r.runs.back().to == at - 1 && r.runs.back().w.ways == w.ways &&
+                r.runs.back().w.chance == w.chance)
+                r.runs.back().to = at;
+            else
+                r.runs.push_back({at, at, w});
+        }
+        return r;
+    }
+
+    // sum convolved with k: each run adds a window of the sum, read off running sums; below the
+    // middle from the bottom and above it from the top, so that far tails keep their digits.
+    // While `exact`, no count overflows: none passes the outcomes, which fit.
+    Dense Convolve(const Dense &sum, const Runs &k)
+    {
+        const qint64 size = qint64(sum.w.size());
+        Step(size * qint64(k.runs.size()) + size);
+        std::vector<quint64> ways(size_t(size) + 1, 0);
+        std::vector<double> below(size_t(size) + 1, 0), above(size_t(size) + 1, 0);
+        for (qint64 i = 0; i < size; ++i) {
+            ways[i + 1] = ways[i] + sum.w[i].ways;
+            below[i + 1] = below[i] + sum.w[i].chance;
+        }
+        for (qint64 i = size - 1; i >= 0; --i)
+            above[i] = above[i + 1] + sum.w[i].chance;
+        const double half = below[size] / 2;
+        Dense next{sum.low + k.low, std::vector<Weight>(size_t(size + k.span - 1))};
+        for (const Run &r : k.runs)
+            for (qint64 t = r.from; t < size + r.to; ++t) {
+                // Places t - r.to to t - r.from of the sum land on t.
+                const qint64 first = std::max(qint64(0), t - r.to);
+                const qint64 last = std::min(size - 1, t - r.from);
+                Weight &into = next.w[size_t(t)];
+                if (exact)
+                    into.ways += r.w.ways * (ways[last + 1] - ways[first]);
+                into.chance += r.w.chance * (below[last + 1] <= half ? below[last + 1] - below[first]
+                                                                     : above[first] - above[last + 1]);
+            }
+        return next;
+    }
+
+    // The sum of n members that each count as `single` (whole totals), one member added at a time:
+    // a step costs the length of the sum times the runs of the member, not times its totals.
+    Dist SumOfEqual(const Dist &single, qint64 n, quint64 outcomes, double beyond)
+    {
+        std::vector<std::pair<qint64, Weight>> points;
+        for (const auto &[v, w] : single.points)
+            points.push_back({qint64(v), w});
+        const Runs k = RunsOf(points);
+        if ((k.span - 1) * n + 1 > DiceOdds::kMostTotals)
+            throw TooLarge{};
+        Dense sum{0, {{1, 1.0}}};
+        for (qint64 i = 0; i < n; ++i)
+            sum = Convolve(sum, k);
+        if (!exact)
+            for (Weight &w : sum.w)
+                w.ways = 0;
+        return FromDense(sum, outcomes, beyond);
+    }
+
+    // As KeepDense, but by the outcome t the last kept die lands on: a of the n dice (a < keep)
+    // come out before it, any of the earlier outcomes, and sum as the a-th power of those; the rest
+    // of the kept land on t, and all others on t or later. About outcomes keep^2 totals runs / 2
+    // steps: the cheaper where many dice are kept of few runs (100d100dl1).
+    Dist KeepByLast(const std::vector<DieOutcome> &die, qint64 n, qint64 keep, quint64 outcomes, double beyond)
+    {
+        const std::vector<std::vector<Weight>> choose = Binomials(n);
+        double lowest = 0, highest = 0;
+        for (const DieOutcome &o : die) {
+            lowest = std::min(lowest, o.counts);
+            highest = std::max(highest, o.counts);
+        }
+        Dense done{qint64(lowest) * keep, std::vector<Weight>(size_t(qint64(highest - lowest) * keep + 1))};
+        std::vector<Weight> later(die.size() + 1);
+        for (size_t i = die.size(); i-- > 0;)
+            later[i] = {exact ? later[i + 1].ways + die[i].weight.ways : 0, later[i + 1].chance + die[i].weight.chance};
+        std::vector<Weight> power(size_t(n) + 1), rest(size_t(n) + 1);
+        std::map<qint64, Weight> earlier; // what the dice before t count, merged
+        for (size_t t = 0; t < die.size(); ++t) {
+            const DieOutcome &o = die[t];
+            if (o.weight.chance > 0 || o.weight.ways > 0) {
+                const Weight &b = later[t + 1];
+                power[0] = rest[0] = {1, 1.0};
+                for (qint64 c = 1; c <= n; ++c) {
+                    power[c] = {exact ? power[c - 1].ways * o.weight.ways : 0, power[c - 1].chance * o.weight.chance};
+                    rest[c] = {exact ? rest[c - 1].ways * b.ways : 0, rest[c - 1].chance * b.chance};
+                }
+                Step(qint64(earlier.size()));
+                const std::vector<std::pair<qint64, Weight>> points(earlier.begin(), earlier.end());
+                const Runs k = points.empty() ? Runs{} : RunsOf(points);
+                Dense before{0, {{1, 1.0}}}; // the a earlier dice's sum, a = 0 first
+                for (qint64 a = 0; a < keep; ++a) {
+                    if (a > 0) {
+                        if (points.empty())
+                            break;
+                        before = Convolve(before, k);
+                    }
+                    const qint64 need = keep - a;
+                    Weight ends{0, 0};
+                    for (qint64 m = need; m <= n - a; ++m) {
+                        const Weight &c = choose[n - a][m];
+                        ends.ways += exact ? c.ways * power[m].ways * rest[n - a - m].ways : 0;
+                        ends.chance += c.chance * power[m].chance * rest[n - a - m].chance;
+                    }
+                    const Weight &pick = choose[n][a];
+                    const Weight by{exact ? pick.ways * ends.ways : 0, pick.chance * ends.chance};
+                    Step(qint64(before.w.size()));
+                    if (by.chance > 0 || by.ways > 0)
+                        Accumulate(done, before, need * qint64(o.counts), by);
+                }
+            }
+            Weight &e = earlier[qint64(o.counts)];
+            e = {e.ways + o.weight.ways, e.chance + o.weight.chance};
+        }
+        return FromDense(done, outcomes, beyond);
+    }
+
+    // n dice drawn from `die`, in the order they are kept (highest first for kh), `keep` of them
+    // kept: a count over the outcomes rather than over the rolls. placed[j] holds the chances of
+    // the kept sums when j dice (all of them kept, j < keep) have come out at or before this
+    // outcome, the rest still to come later. At each outcome c more of the n - j left land on it,
+    // C(n - j, c) p^c; once the kept are all placed the rest fall anywhere later, (B)^rest, and
+    // the sum is done. About outcomes^2 keep^3 / 6 steps, where the rolls are outcomes^n.
+    Dist KeepDense(const std::vector<DieOutcome> &die, qint64 n, qint64 keep, quint64 outcomes, double beyond)
+    {
+        const std::vector<std::vector<Weight>> choose = Binomials(n);
+        double lowest = 0, highest = 0;
+        for (const DieOutcome &o : die) {
+            lowest = std::min(lowest, o.counts);
+            highest = std::max(highest, o.counts);
+        }
+        if ((highest - lowest) * double(keep) + 1 > double(DiceOdds::kMostTotals))
+            throw TooLarge{};
+        const qint64 finalLow = qint64(lowest) * keep;
+        Dense done{finalLow, std::vector<Weight>(size_t(qint64(highest - lowest) * keep + 1))};
+        std::vector<Dense> placed(static_cast<size_t>(keep));
+        placed[0] = {0, {{1, 1.0}}};
+        // What is left after each outcome: the chance (and rolls) of a die coming out later.
+        std::vector<Weight> later(die.size() + 1);
+        for (size_t i = die.size(); i-- > 0;)
+            later[i] = {exact ? later[i + 1].ways + die[i].weight.ways : 0, later[i + 1].chance + die[i].weight.chance};
+        std::vector<Weight> power(size_t(n) + 1), rest(size_t(n) + 1);
+        for (size_t i = 0; i < die.size(); ++i) {
+            const DieOutcome &o = die[i];
+            if (o.weight.chance == 0 && o.weight.ways == 0)
+                continue;
+            const qint64 step = qint64(o.counts);
+            const Weight &b = later[i + 1];
+            power[0] = rest[0] = {1, 1.0};
+            for (qint64 c = 1; c <= n; ++c) {
+                power[c] = {exact ? power[c - 1].ways * o.weight.ways : 0, power[c - 1].chance * o.weight.chance};
+                rest[c] = {exact ? rest[c - 1].ways * b.ways : 0, rest[c - 1].chance * b.chance};
+            }
+            std::vector<Dense> next(static_cast<size_t>(keep));
+            // The places the next sums take, before any is added.
+            std::vector<std::pair<qint64, qint64>> range(size_t(keep), {std::numeric_limits<qint64>::max(), 0});
+            for (qint64 j = 0; j < keep; ++j) {
+                if (placed[j].w.empty())
+                    continue;
+                for (qint64 c = 0; j + c < keep; ++c) {
+                    auto &[lo, hi] = range[size_t(j + c)];
+                    lo = std::min(lo, placed[j].low + c * step);
+                    hi = lo == std::numeric_limits<qint64>::max() ? placed[j].High() + c * step
+                                                                  : std::max(hi, placed[j].High() + c * step);
+                }
+            }
+            for (qint64 j = 0; j < keep; ++j)
+                if (range[j].first != std::numeric_limits<qint64>::max())
+                    next[j] = {range[j].first, std::vector<Weight>(size_t(range[j].second - range[j].first + 1))};
+            for (qint64 j = 0; j < keep; ++j) {
+                const Dense &from = placed[j];
+                if (from.w.empty())
+                    continue;
+                const qint64 left = n - j;
+                const qint64 need = keep - j;
+                const qint64 size = qint64(from.w.size());
+                Step(size * (need + 1) + left);
+                // The rest kept here and those beyond on it or later: the sum is done.
+                Weight ends{0, 0};
+                for (qint64 c = need; c <= left; ++c) {
+                    const Weight &k = choose[left][c];
+                    ends.ways += exact ? k.ways * power[c].ways * rest[left - c].ways : 0;
+                    ends.chance += k.chance * power[c].chance * rest[left - c].chance;
+                }
+                Accumulate(done, from, need * step, ends);
+                for (qint64 c = 0; c < need; ++c) {
+                    const Weight &k = choose[left][c];
+                    const Weight here{exact ? k.ways * power[c].ways : 0, k.chance * power[c].chance};
+                    if (here.chance > 0 || here.ways > 0)
+                        Accumulate(next[j + c], from, c * step, here);
+                }
+            }
+            placed = std::move(next);
+        }
+        return FromDense(done, outcomes, beyond);
+    }
+
+    // into[t + shift] += from[t] * by, for every t of from.
+    void Accumulate(Dense &into, const Dense &from, qint64 shift, const Weight &by)
+    {
+        Weight *out = into.w.data() + (from.low + shift - into.low);
+        const size_t size = from.w.size();
+        if (exact)
+            for (size_t t = 0; t < size; ++t)
+                out[t].ways += from.w[t].ways * by.ways;
+        for (size_t t = 0; t < size; ++t)
+            out[t].chance += from.w[t].chance * by.chance;
+    }
+
     // Adds up n independent members drawn from `die` (sorted by value, then count), keeping
     // those the selection keeps.
     Dist Select(const Selection &s, std::vector<DieOutcome> &die, qint64 n, quint64 outcomes, double beyond)
@@ -347,12 +605,15 @@ private:
         case KeepRule::DropHighest: keep = n - s.keepCount, highest = false; break;
         case KeepRule::DropLowest: keep = n - s.keepCount; break;
         }
+        const bool whole = std::all_of(die.begin(), die.end(), [](const DieOutcome &o) { return Whole(o.counts); });
         if (keep == n) {
             // Everything kept: n convolutions of what one member counts.
             std::map<double, Weight> one;
             for (const DieOutcome &o : die)
                 AddTo(one[o.counts], o.weight);
             Dist single = Finish(std::move(one), 1, 0);
+            if (whole)
+                return SumOfEqual(single, n, outcomes, beyond);
             Dist sum = Constant(0);
             for (qint64 i = 0; i < n; ++i)
                 sum = Combine(sum, single, DiceNode::Kind::Add);
@@ -362,6 +623,25 @@ private:
         }
         if (highest)
             std::reverse(die.begin(), die.end());
+        if (whole) {
+            // Whichever count costs less: by how many are placed (cubed in the kept), or by where
+            // the last kept lands (squared in the kept, times the runs).
+            double lowest = 0, highest = 0;
+            for (const DieOutcome &o : die) {
+                lowest = std::min(lowest, o.counts);
+                highest = std::max(highest, o.counts);
+            }
+            std::vector<std::pair<qint64, Weight>> all;
+            for (const DieOutcome &o : die)
+                all.push_back({qint64(o.counts), o.weight});
+            std::sort(all.begin(), all.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+            const double totals = highest - lowest + 1;
+            const double k = double(keep);
+            const double placing = double(die.size()) * totals * k * k * k / 6;
+            const double byLast = double(die.size()) * totals * k * k * double(RunsOf(all).runs.size()) / 2;
+            return byLast < placing ? KeepByLast(die, n, keep, outcomes, beyond)
+                                    : KeepDense(die, n, keep, outcomes, beyond);
+        }
         // From the top down: placed[j] holds the sums of what is kept when j members have been
         // given an outcome at or above this one. The first `keep` members placed are kept.
         const std::vector<std::vector<Weight>> choose = Binomials(n);
@@ -374,7 +654,7 @@ private:
                 power[c] = Mul(power[c - 1], o.weight);
             std::vector<std::map<double, Weight>> next(size_t(n) + 1);
             for (qint64 j = 0; j <= n; ++j) {
-                Step(2 * qint64(placed[j].size()) * (n - j + 1));
+                MapStep(2 * qint64(placed[j].size()) * (n - j + 1));
                 for (const auto &[sum, w] : placed[j])
                     for (qint64 c = 0; c <= n - j; ++c) {
                         const qint64 kept = std::clamp(keep - j, qint64(0), c);
@@ -468,7 +748,7 @@ private:
                 qint64 j = 0;
                 for (qint64 k : key)
                     j += k;
-                Step(2 * qint64(sums.size()) * (n_t - key[t] + 1));
+                MapStep(2 * qint64(sums.size()) * (n_t - key[t] + 1));
                 for (qint64 c = 0; c <= n_t - key[t]; ++c) {
                     std::vector<qint64> to = key;
                     to[t] += c;
@@ -522,7 +802,7 @@ private:
               std::map<double, Weight> &out)
     {
         if (i == members.size()) {
-            Step(qint64(chosen.size()));
+            MapStep(qint64(chosen.size()));
             std::vector<DieOutcome> sorted = chosen;
             std::stable_sort(sorted.begin(), sorted.end(), [](const DieOutcome &a, const DieOutcome &b) {
                 return a.value != b.value ? a.value < b.value : a.counts < b.counts;
@@ -544,13 +824,14 @@ private:
             return;
         }
         for (const auto &[v, pw] : members[i].points) {
-            Step(1);
+            MapStep(1);
             chosen.push_back({v, Counts(s, v), {}});
             Walk(members, i + 1, chosen, Mul(w, pw), s, out);
             chosen.pop_back();
         }
     }
 
+    qint64 budget_;
     qint64 steps_ = 0;
 };
 
@@ -558,16 +839,19 @@ private:
 
 std::variant<DiceOdds, QString> DiceOdds::Of(const DiceExpression &expression)
 {
-    return Of(expression.Root());
+    qint64 budget = kMostSteps;
+    return Of(expression.Root(), budget);
 }
 
-std::variant<DiceOdds, QString> DiceOdds::Of(const DiceNode &node)
+std::variant<DiceOdds, QString> DiceOdds::Of(const DiceNode &node, qint64 &budget)
 {
-    Worker worker;
+    Worker worker(budget);
     Dist d;
     try {
         d = worker.Of(node);
+        budget = worker.Left();
     } catch (const TooLarge &) {
+        budget = 0;
         return QStringLiteral("too large to work out exactly");
     } catch (const ByZero &z) {
         return QStringLiteral("some rolls divide by zero at character %1").arg(z.position + 1);

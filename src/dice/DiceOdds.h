@@ -27,15 +27,17 @@ struct OddsPoint {
 // what is left is Beyond(), reported rather than spread over the totals shown.
 class DiceOdds {
 public:
-    // The most totals, and the most steps of work, before an expression is called too large: a
-    // clear answer quickly rather than the exact one slowly.
+    // The most totals, and the most steps of work (a multiply and an add; about half a second on
+    // a desktop), before an expression is called too large: a clear answer quickly rather than the
+    // exact one slowly.
     static constexpr qint64 kMostTotals = qint64(1) << 20;
-    static constexpr qint64 kMostSteps = 10000000;
+    static constexpr qint64 kMostSteps = 300000000;
 
     // The odds, or why there are none: "too large to work out exactly", "divides by zero ...".
     static std::variant<DiceOdds, QString> Of(const DiceExpression &expression);
-    // The odds of one part of an expression.
-    static std::variant<DiceOdds, QString> Of(const DiceNode &node);
+    // The odds of one part of an expression, within a budget of steps that the work takes from
+    // (so that the odds of many parts together take no longer than those of one).
+    static std::variant<DiceOdds, QString> Of(const DiceNode &node, qint64 &budget);
 
     // Every total that can come up, lowest first.
     const std::vector<OddsPoint> &Points() const { return points_; }

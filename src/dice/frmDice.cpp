@@ -122,10 +122,13 @@ void frmDice::CreateButtons()
 {
     constexpr int y = 224;
     constexpr int w = 92;
-    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(16, y, w, 24));
+    AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"), QRect(16, y, w, 24))
+        ->SetAccessKey(u'C');
     AddButton(1, QStringLiteral("Roll Dice !"),
-              QStringLiteral("Rolls dice and will show its maximum and minimum values"), QRect(114, y, w, 24));
-    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(212, y, w, 24));
+              QStringLiteral("Rolls dice and will show its maximum and minimum values"), QRect(114, y, w, 24))
+        ->SetAccessKey(u'D');
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(212, y, w, 24))
+        ->SetAccessKey(u'O');
 }
 
 void frmDice::CreateDecoration()

@@ -64,7 +64,8 @@ void frmRange2Dice::CreateInputs()
     chkAuto->installEventFilter(this);
     connect(chkAuto, &QCheckBox::toggled, this, &frmRange2Dice::chkAuto_Click);
     AddButton(1, QStringLiteral("Get Dice"), QStringLiteral("Rolls dice and will show its maximum and minimum values"),
-              QRect(214, 78, 104, 24));
+              QRect(214, 78, 104, 24))
+        ->SetAccessKey(u'G');
 
     txtResult = CreateBox(QStringLiteral("txtResult"), QString(), QRect(84, 122, kWidth - 136, 24));
     txtResult->setFont(skin::ResultFont());

@@ -21,6 +21,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const auto *button = static_cast<const LabelButton *>(widget());
+        if (t == QAccessible::Accelerator && !button->AccessKey().isNull())
+            return QStringLiteral("Alt+") + button->AccessKey();
         if (t != QAccessible::Name || !button->accessibleName().isEmpty())
             return QAccessibleWidget::text(t);
         // A rich-text caption (an underlined access key) reads as its plain text.

@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 
 namespace tamberlyn {
 
@@ -33,6 +35,35 @@ void LabelButton::SetPressedLook(bool pressed)
     pressed_ = pressed;
     setFrameShape(pressed ? QFrame::Box : QFrame::NoFrame);
     setLineWidth(1);
+}
+
+void LabelButton::SetAccessKey(QChar key)
+{
+    accessKey_ = key.toUpper();
+    auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(accessKey_.unicode()))), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        // Rolled up, the window hides its buttons below the title row, and so their keys.
+        if (isVisible() && isEnabled() && geometry().bottom() < window()->height())
+            Press();
+    });
+    update();
+}
+
+void LabelButton::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    const qsizetype at = accessKey_.isNull() ? -1 : text().indexOf(accessKey_, 0, Qt::CaseInsensitive);
+    if (at < 0 || textFormat() != Qt::PlainText)
+        return;
+    // Under the key's letter, where the centred caption has it.
+    const QFontMetrics m(font());
+    const QRect r = contentsRect();
+    const int left = r.left() + (r.width() - m.horizontalAdvance(text())) / 2 + m.horizontalAdvance(text().left(at));
+    const int base = r.top() + (r.height() + m.ascent() - m.descent()) / 2 + 1;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawLine(left, base, left + m.horizontalAdvance(text().at(at)) - 1, base);
 }
 
 void LabelButton::Press()

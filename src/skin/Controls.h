@@ -34,6 +34,10 @@ public:
     LabelButton(const QString &objectName, const QString &caption, QWidget *parent);
 
     void SetPressedLook(bool pressed);
+    // Alt+key presses it, as long as it is in sight, and the caption's first key (any case) is
+    // underlined; the caption itself stays as it is. A window gives each key to one control only.
+    void SetAccessKey(QChar key);
+    QChar AccessKey() const { return accessKey_; }
     // A press and release without the mouse, as the keyboard and assistive technology ask for it.
     void Press();
     bool HasPressedLook() const { return pressed_; }
@@ -53,6 +57,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The label button nearest to this one in the direction of an arrow key, in the same window.
@@ -60,6 +65,7 @@ private:
 
     bool pressed_ = false;
     bool spaceHeld_ = false;
+    QChar accessKey_;
 };
 
 // An empty spot of a window through which it tells a screen reader what has just changed (a new

@@ -2,15 +2,18 @@
 
 #include "core/ProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include <cmath>
+#include <utility>
 
 namespace tamberlyn::skin {
 
@@ -48,8 +51,46 @@ QFont Font(Face face, int pixelSize, bool bold)
 void RegisterShippedFonts()
 {
     const QDir folder(QDir(ProgramFolder()).filePath(QStringLiteral("fonts")));
-    for (const QString &name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(folder.filePath(name));
+    if (!folder.exists()) {
+#ifdef Q_OS_WIN
+        qWarning("The program's fonts are missing: %s", qUtf8Printable(QDir::toNativeSeparators(folder.path())));
+#endif
+        return; // the system's own DejaVu faces
+    }
+    QStringList shipped;
+    for (const QString &name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(folder.filePath(name));
+        if (id < 0)
+            qWarning("The font %s could not be loaded",
+                     qUtf8Printable(QDir::toNativeSeparators(folder.filePath(name))));
+        else
+            shipped += QFontDatabase::applicationFontFamilies(id);
+    }
+    // (The system may have a DejaVu Sans of its own, as Wine has the host's.)
+    const QString family = QStringLiteral("DejaVu Sans");
+    if (!shipped.contains(family))
+        qWarning("The font %s is missing from %s", qUtf8Printable(family),
+                 qUtf8Printable(QDir::toNativeSeparators(folder.path())));
+    if (!QFontDatabase::hasFamily(family))
+        return;
+    // The framed windows (the question editor, the message boxes) in the face the skinned ones
+    // use, at the sizes the system gives its texts. The system's theme gives some kinds of
+    // widget a font of their own (Windows: message boxes, menus, tooltips, lists), which setting
+    // the program's font forgets: they are given back in the face, keeping their sizes.
+    QList<std::pair<const char *, QFont>> own;
+    for (const char *kind :
+         {"QMessageBox", "QMenu", "QMenuBar", "QTipLabel", "QStatusBar", "QAbstractItemView", "QListView",
+          "QHeaderView", "QLabel", "QPushButton", "QCheckBox", "QRadioButton", "QToolButton", "QComboMenuItem",
+          "QComboLineEdit", "QDockWidgetTitle", "QMdiSubWindowTitleBar", "QSmallFont", "QMiniFont"})
+        if (QApplication::font(kind) != QApplication::font())
+            own.append({kind, QApplication::font(kind)});
+    QFont text = QApplication::font();
+    text.setFamilies({family});
+    QApplication::setFont(text);
+    for (auto &[kind, f] : own) {
+        f.setFamilies({family});
+        QApplication::setFont(f, kind);
+    }
 }
 
 void FitWrappedText(QLabel *label)

@@ -40,7 +40,9 @@ inline QFont ResultFont(int pixelSize = kTextPixels)
 }
 
 // Adds the faces in the folder fonts/ beside the program (the Windows build brings DejaVu there;
-// elsewhere the system's own are used and the folder is absent). Call once, after QApplication.
+// elsewhere the system's own are used and the folder is absent), and makes DejaVu Sans the face
+// of every widget that sets none of its own. A face that is missing or cannot be loaded is
+// warned of. Call once, after QApplication.
 void RegisterShippedFonts();
 
 // Gives a word-wrapped label the largest of the skin's fonts in which its text fits its box:

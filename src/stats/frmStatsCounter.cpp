@@ -106,10 +106,13 @@ void frmStatsCounter::CreateResultBox()
     SetHint(txtTextOut_->viewport(), QStringLiteral("This is result of your selection"));
 
     AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"),
-              QRect(244, 178, 84, 20));
+              QRect(244, 178, 84, 20))
+        ->SetAccessKey(u'C');
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
-              QRect(332, 178, 80, 20));
-    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 178, 70, 20));
+              QRect(332, 178, 80, 20))
+        ->SetAccessKey(u'N');
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(416, 178, 70, 20))
+        ->SetAccessKey(u'O');
     // Beside the pool's caption, across the panel: what the caption means.
     lblPoolMeaning_ = AddCell(this, QStringLiteral("lblPoolMeaning"), QString(), QRect(244, kPoolRow, 242, 18),
                               Qt::AlignLeft | Qt::AlignVCenter);

@@ -58,10 +58,13 @@ void frmStatsGenerator::CreateLists()
                         QStringLiteral("Choose your class here."), 118);
 
     AddButton(0, QStringLiteral("Copy Result"), QStringLiteral("Will copy result to clipboard"),
-              QRect(14, 166, 150, 20));
+              QRect(14, 166, 150, 20))
+        ->SetAccessKey(u'Y');
     AddButton(1, QStringLiteral("Randomize"), QStringLiteral("Will randomize race, sex and class selection"),
-              QRect(14, 190, 150, 20));
-    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(14, 214, 150, 20));
+              QRect(14, 190, 150, 20))
+        ->SetAccessKey(u'N');
+    AddButton(2, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect(14, 214, 150, 20))
+        ->SetAccessKey(u'O');
 }
 
 DropDownList *frmStatsGenerator::AddList(int number, const QString &caption, const QString &name,

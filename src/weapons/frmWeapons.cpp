@@ -42,7 +42,8 @@ frmWeapons::frmWeapons(QWidget *parent)
                     parent)
 {
     AddButton(1, QStringLiteral("Get Weapon"),
-              QStringLiteral("Rolls dice and will show its maximum and minimum values"), QRect(12, 41, 120, 24));
+              QStringLiteral("Rolls dice and will show its maximum and minimum values"), QRect(12, 41, 120, 24))
+        ->SetAccessKey(u'G');
     CreateResultBox();
     CreateList();
     AddInstructions(QStringLiteral("Instructions: Click on Get Weapon to have weapon generated :)"),

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -353,4 +354,50 @@ TEST_F(KeyboardTest, TheFocusIsMarkedFromTheStartOnEveryKindOfControl)
     // Label buttons, boxes of one line and of several, and lists at the least.
     for (const char *kind : {"tamberlyn::LabelButton", "QLineEdit", "QPlainTextEdit", "QComboBox"})
         EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
+}
+
+// Label buttons take Alt and a letter of their caption, underlined, where no other control of the
+// window has it: each key of a window does one thing.
+TEST_F(KeyboardTest, AccessKeysOfLabelButtonsNeverClash)
+{
+    QWidget *menu = StartMainMenu();
+    for (const Tool &tool : Tools())
+        if (tool.caption != nullptr)
+            ClickMenuEntry(tool.index);
+    int keyed = 0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->inherits("tamberlyn::SkinnedWindow"))
+            continue;
+        SCOPED_TRACE(window->metaObject()->className());
+        QStringList keys;
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            const QString text = label->textFormat() == Qt::RichText ? QString() : label->text();
+            const qsizetype amp = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (auto *button = qobject_cast<LabelButton *>(label); button && !button->AccessKey().isNull()) {
+                keys << button->AccessKey();
+                ++keyed;
+                EXPECT_TRUE(button->text().contains(button->AccessKey(), Qt::CaseInsensitive))
+                    << button->text().toStdString();
+            } else if (amp >= 0) {
+                keys << text.at(amp + 1).toUpper();
+            }
+        }
+        // Two captions of one key take turns (the generator's "&Race :" and "&Result :"), as they
+        // always have; a button's key is its own.
+        for (LabelButton *button : window->findChildren<LabelButton *>()) {
+            if (!button->AccessKey().isNull()) {
+                EXPECT_EQ(keys.count(button->AccessKey()), 1) << "Alt+" << QString(button->AccessKey()).toStdString();
+            }
+        }
+    }
+    EXPECT_GE(keyed, 15);
+    // Alt+D on the main menu opens the dice roller; there, Alt+D rolls.
+    Active(menu);
+    Key(Qt::Key_D, Qt::AltModifier);
+    auto *dice = WindowInstances::Find<frmDice>();
+    ASSERT_NE(dice, nullptr);
+    Active(dice);
+    sound.Clear();
+    Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
 }

@@ -2,6 +2,7 @@
 #include "dice/DiceChart.h"
 #include "dice/DiceExpression.h"
 #include "dice/DiceExpressionRoll.h"
+#include "dice/DiceExpressionSummary.h"
 #include "dice/DiceOdds.h"
 #include "support/QStringPrinter.h"
 
@@ -389,9 +390,10 @@ std::map<double, double> BruteForce(const DiceTerm &d)
 TEST(DiceOdds, AgreeWithEveryRollCountedByBruteForce)
 {
     const char *cases[] = {
-        "3d6",     "4d6kh3", "4d6kl3",   "5d4dl2",     "5d4dh2",    "2d20kh1",   "2d20kl1", "3d6r1",       "3d6r<2",
-        "3d6ro<2", "2d8ro1", "4dF",      "5d10>=8",    "5d10>8f1",  "4d6>=5kh2", "3d6!",    "2d6!!",       "2d6!p",
-        "2d4!>3",  "2d4!<2", "4d6kh3r1", "2d6!>=5>=5", "3d4!!4>=6", "2d10!kh1",  "1d%",     "3dF>=1f<=-1", "6d3dl2",
+        "3d6",    "4d6kh3",      "4d6kl3", "5d4dl2", "5d4dh2",   "2d20kh1",     "2d20kl1",   "3d6r1",
+        "3d6r<2", "3d6ro<2",     "2d8ro1", "4dF",    "5d10>=8",  "5d10>8f1",    "4d6>=5kh2", "3d6!",
+        "2d6!!",  "2d6!p",       "2d4!>3", "2d4!<2", "4d6kh3r1", "2d6!>=5>=5",  "3d4!!4>=6", "2d10!kh1",
+        "1d%",    "3dF>=1f<=-1", "6d3dl2", "6d4dl1", "5d6r1dh1", "5d4kl4>=3f1",
     };
     for (const char *text : cases) {
         SCOPED_TRACE(text);
@@ -611,4 +613,36 @@ TEST(DiceOdds, ChartTheLikelyTotalsWithTheMeanWhereItLies)
     EXPECT_EQ(explode.labels[1].text, QStringLiteral("3"));
     EXPECT_LT(explode.labels[3].text.toInt(), 60);
     EXPECT_LT(explode.meanMark.center().x(), explode.plot.center().x());
+}
+
+// Rolls a table throws, at sizes no count by hand reaches: their odds are worked out, add up to
+// 1, and agree with the roll itself (a mean within a few standard errors of 4000 rolls, the
+// average the expression gives where it gives one).
+TEST(DiceOdds, WorkOutTheRollsATableThrowsAtAnySize)
+{
+    for (const char *text :
+         {"20d100kh10", "60d20kh30", "150d6kh75", "100d100kh50", "100d100dl1", "100d100kl3", "99d10!", "100d6!",
+          "150d6!!", "100d100!!", "100d20!p", "1000d10>=8f1", "1000d6dl1", "300d20kh150", "100d6!kh50"}) {
+        SCOPED_TRACE(text);
+        const DiceExpression e = Parsed(text);
+        const auto worked = DiceOdds::Of(e);
+        ASSERT_TRUE(std::holds_alternative<DiceOdds>(worked)) << std::get<QString>(worked).toStdString();
+        const DiceOdds &odds = std::get<DiceOdds>(worked);
+        double sum = odds.Beyond();
+        for (const OddsPoint &p : odds.Points()) {
+            ASSERT_GE(p.chance, 0);
+            sum += p.chance;
+        }
+        EXPECT_NEAR(sum, 1, 1e-9);
+        RandomSequence random;
+        random.Seed(33);
+        constexpr int kRolls = 4000;
+        double total = 0;
+        for (int i = 0; i < kRolls; ++i)
+            total += RollExpression(e, random).total;
+        EXPECT_NEAR(total / kRolls, odds.Mean(), 5 * odds.Deviation() / std::sqrt(double(kRolls)));
+        if (const auto average = SummaryOf(e).average; average && average->samples == 0) {
+            EXPECT_NEAR(average->value, odds.Mean(), 1e-9 * std::abs(odds.Mean()));
+        }
+    }
 }

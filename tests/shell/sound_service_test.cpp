@@ -4,6 +4,7 @@
 #include "shell/QtSoundService.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,3 +51,27 @@ TEST(QtSoundServiceTest, TheOutputModuleBesideTheProgramLoads)
     EXPECT_TRUE(service.HasOutput());
     service.Play(QStringLiteral("click.wav"));
 }
+
+#ifdef Q_OS_WIN
+// "Exit" plays quit.wav and ends the program: the end waits for the sound (half a second), not
+// for one that was stopped, and not beyond a second for a long one.
+TEST(QtSoundServiceTest, TheEndOfTheProgramLetsItsLastSoundFinish)
+{
+    const auto endAfter = [](const QStringList &sounds) {
+        auto service = std::make_unique<QtSoundService>();
+        service->Start();
+        EXPECT_TRUE(service->HasOutput());
+        for (const QString &sound : sounds)
+            service->Play(sound);
+        QElapsedTimer ended;
+        ended.start();
+        service.reset();
+        return ended.elapsed();
+    };
+    EXPECT_GE(endAfter({QStringLiteral("quit.wav")}), 500); // quit.wav plays 0.55 s
+    EXPECT_LT(endAfter({QStringLiteral("quit.wav"), QStringLiteral("no such sound.wav")}), 500);
+    const qint64 theme = endAfter({QStringLiteral("theme.wav")}); // 3.2 s
+    EXPECT_GE(theme, 950);
+    EXPECT_LT(theme, 3000);
+}
+#endif
