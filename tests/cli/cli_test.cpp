@@ -116,7 +116,11 @@ TEST_F(CliTest, TheSameSeedRepeatsARunAndOthersVary)
         EXPECT_NE(RunCliWith(command + QStringList{"--seed", "8"}).out, first.out);
         qunsetenv("TAMBERLYN_SEED");
         if (command.first() != u"weapon") { // a small weapon list may well deal the same twice
-            EXPECT_NE(RunCliWith(command).out, RunCliWith(command).out);
+            // One total of 10d100 comes out the same twice in about 300 pairs of runs: of three
+            // runs, one differs from the first unless the dice were seeded.
+            const QString once = RunCliWith(command).out;
+            const QString twice = RunCliWith(command).out;
+            EXPECT_TRUE(twice != once || RunCliWith(command).out != once) << once.toStdString();
         }
     }
     qputenv("TAMBERLYN_SEED", "seven");
