@@ -33,7 +33,8 @@ TEST(RollLogKill, AKillCostsAtMostTheRollBeingWritten)
         QProcess writer;
         writer.start(QStringLiteral(ROLL_LOG_KILL_WRITER), {path, QString::number(next)});
         ASSERT_TRUE(writer.waitForStarted());
-        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        // A first word may take long where starting a process does (Wine, a loaded machine).
+        ASSERT_TRUE(writer.waitForReadyRead(60000));
         QThread::usleep(QRandomGenerator::global()->bounded(20000));
         writer.kill();
         writer.waitForFinished();
