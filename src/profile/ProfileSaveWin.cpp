@@ -468,6 +468,18 @@ struct ProfileSave::State {
             if (lock != nullptr)
                 return true;
             const DWORD e = GetLastError();
+            // The lock file of a save that is closing it stands until its handle is gone, and
+            // refuses to be opened meanwhile: that is a save at work, not a folder that refuses.
+            const bool closing =
+                (e == ERROR_ACCESS_DENIED || e == ERROR_DELETE_PENDING) &&
+                GetFileAttributesW(W(Native(target + QStringLiteral(".lock")))) != INVALID_FILE_ATTRIBUTES;
+            if (closing) {
+                if (deadline.hasExpired())
+                    return Fail(QStringLiteral("%1 is being saved by another program; try again.").arg(Native(target)));
+                // Soon again: another copy's saves one after another leave the lock free only briefly.
+                QThread::msleep(1);
+                continue;
+            }
             if (e == ERROR_ACCESS_DENIED && !exists) {
                 refused = true;
                 return Fail(QStringLiteral("No new file can be made in the folder %1: you have no permission to add "
