@@ -72,13 +72,17 @@ void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
     for (const Kind &k : std::as_const(r.kinds))
         if (k.instance && k.instance != w && k.instance->isVisible() && !k.instance->isMinimized())
             taken << OuterGeometry(k.instance);
-    // The room kept for a companion is taken, but for the companion of its own window.
+    // The rooms kept for companions, but for the companion of its own window.
     Room *own = nullptr;
+    QList<Room *> others;
+    QList<QRect> rooms;
     for (Room &room : r.rooms) {
-        if (room.window == w)
+        if (room.window == w) {
             own = &room;
-        else if (room.window && room.window != owner && room.window->isVisible() && room.rect.isValid())
-            taken << room.rect;
+        } else if (room.window && room.window != owner && room.window->isVisible() && room.rect.isValid()) {
+            others << &room;
+            rooms << room.rect;
+        }
     }
     const QScreen *screen = partner ? partner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -87,11 +91,12 @@ void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
         // Where the window and its companion's room fit side by side, if anywhere.
         const QSize both(outer.width() + kPlacementGap + own->size.width(),
                          std::max(outer.height(), own->size.height()));
+        const QList<QRect> blocked = taken + rooms;
         const QPoint at =
-            FreePlace(both, area, taken, partner ? OuterGeometry(partner) : QRect(), Crowded::LeastCovered, 36);
+            FreePlace(both, area, blocked, partner ? OuterGeometry(partner) : QRect(), Crowded::LeastCovered, 36);
         const QRect r(at, both);
-        const bool free = area.contains(r) &&
-                          std::none_of(taken.cbegin(), taken.cend(), [&r](const QRect &t) { return t.intersects(r); });
+        const bool free = area.contains(r) && std::none_of(blocked.cbegin(), blocked.cend(),
+                                                           [&r](const QRect &t) { return t.intersects(r); });
         own->rect = free ? QRect(at + QPoint(outer.width() + kPlacementGap, 0), own->size) : QRect();
         if (free) {
             w->move(at);
@@ -102,8 +107,11 @@ void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
     // little more keeps every title in reach); any other window would lie beneath them, so it
     // goes where they hide the least of it.
     const bool onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
-    w->move(FreePlace(outer.size(), area, taken, partner ? OuterGeometry(partner) : QRect(),
-                      onTop ? Crowded::Cascade : Crowded::LeastCovered, 36));
+    w->move(FreePlaceBesideRooms(outer.size(), area, taken, rooms, partner ? OuterGeometry(partner) : QRect(),
+                                 onTop ? Crowded::Cascade : Crowded::LeastCovered, 36));
+    // A room the window took is given up: its companion opens in the nearest free place instead.
+    for (qsizetype i = 0; i < others.size(); ++i)
+        others[i]->rect = rooms[i];
 }
 // The place the user left the window in, on a screen that shows it; false when none is kept.
 bool PlaceAsKept(QWidget *w, const QByteArray &kind)

@@ -32,16 +32,35 @@ QPoint Clamped(QPoint at, const QSize &size, const QRect &area)
     return at;
 }
 
-QList<int> Sorted(QList<int> values)
+// Every spot on the grid of the given columns and rows, from the top left.
+QList<QPoint> Grid(QList<int> xs, QList<int> ys)
 {
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    return values;
+    for (QList<int> *values : {&xs, &ys}) {
+        std::sort(values->begin(), values->end());
+        values->erase(std::unique(values->begin(), values->end()), values->end());
+    }
+    QList<QPoint> spots;
+    for (const int y : std::as_const(ys))
+        for (const int x : std::as_const(xs))
+            spots << QPoint(x, y);
+    return spots;
 }
-} // namespace
 
-QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner, Crowded crowded,
-                 int step)
+// Every spot where a window of the given size keeps the gap to a window's edge, lines up with
+// one, or meets the area's edge.
+QList<QPoint> GapSpots(const QSize &size, const QRect &area, const QList<QRect> &taken)
+{
+    const int w = size.width(), h = size.height(), gap = kPlacementGap;
+    QList<int> xs{area.left(), area.right() + 1 - w}, ys{area.top(), area.bottom() + 1 - h};
+    for (const QRect &t : taken) {
+        xs << t.left() << t.right() + 1 + gap << t.left() - gap - w << t.right() + 1 - w;
+        ys << t.top() << t.bottom() + 1 + gap << t.top() - gap - h << t.bottom() + 1 - h;
+    }
+    return Grid(xs, ys);
+}
+
+// The free spot FreePlace takes, if there is one.
+std::optional<QPoint> FreeSpot(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner)
 {
     const int w = size.width(), h = size.height(), gap = kPlacementGap;
     if (taken.isEmpty())
@@ -55,21 +74,11 @@ QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken
     if (partner.isValid())
         beside << QPoint(partner.right() + 1 + gap, partner.top()) << QPoint(partner.left(), partner.bottom() + 1 + gap)
                << QPoint(partner.left() - gap - w, partner.top()) << QPoint(partner.left(), partner.top() - gap - h);
-    QList<int> xs{area.left(), area.right() + 1 - w}, ys{area.top(), area.bottom() + 1 - h};
     QList<int> touchingXs{area.left()}, touchingYs{area.top()};
     for (const QRect &t : taken) {
-        xs << t.left() << t.right() + 1 + gap << t.left() - gap - w << t.right() + 1 - w;
-        ys << t.top() << t.bottom() + 1 + gap << t.top() - gap - h << t.bottom() + 1 - h;
         touchingXs << t.right() + 1;
         touchingYs << t.bottom() + 1;
     }
-    const auto grid = [](const QList<int> &xValues, const QList<int> &yValues) {
-        QList<QPoint> spots;
-        for (const int y : Sorted(yValues))
-            for (const int x : Sorted(xValues))
-                spots << QPoint(x, y);
-        return spots;
-    };
     const auto best = [&](const QList<QPoint> &spots) -> std::optional<QPoint> {
         std::optional<QPoint> found;
         qint64 foundDistance = 0;
@@ -88,11 +97,16 @@ QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken
         }
         return found;
     };
-    if (const auto at = best(beside + grid(xs, ys)))
-        return *at;
-    if (const auto at = best(grid(touchingXs, touchingYs)))
-        return *at;
+    if (const auto at = best(beside + GapSpots(size, area, taken)))
+        return at;
+    return best(Grid(touchingXs, touchingYs));
+}
 
+// Where the window goes when no spot is free.
+QPoint CrowdedPlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner,
+                    Crowded crowded, int step)
+{
+    const int w = size.width(), h = size.height();
     if (crowded == Crowded::LeastCovered) {
         // The title row counts four times over: a window whose title shows can be moved into sight.
         const auto covered = [&](const QPoint &at) {
@@ -106,7 +120,7 @@ QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken
         };
         QPoint least = Clamped(area.topLeft(), size, area);
         qint64 leastCovered = covered(least);
-        for (const QPoint &spot : grid(xs, ys)) {
+        for (const QPoint &spot : GapSpots(size, area, taken)) {
             const QPoint at = Clamped(spot, size, area);
             if (const qint64 c = covered(at); c < leastCovered) {
                 least = at;
@@ -128,6 +142,35 @@ QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken
             return at;
     }
     return Clamped(from + QPoint(step, step), size, area);
+}
+} // namespace
+
+QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner, Crowded crowded,
+                 int step)
+{
+    if (const auto at = FreeSpot(size, area, taken, partner))
+        return *at;
+    return CrowdedPlace(size, area, taken, partner, crowded, step);
+}
+
+QPoint FreePlaceBesideRooms(const QSize &size, const QRect &area, const QList<QRect> &taken, QList<QRect> &rooms,
+                            const QRect &partner, Crowded crowded, int step)
+{
+    QList<QRect> withRooms = taken;
+    for (const QRect &room : std::as_const(rooms))
+        if (room.isValid())
+            withRooms << room;
+    if (const auto at = FreeSpot(size, area, withRooms, partner))
+        return *at;
+    // A companion that may never come is no reason to cover a window that is open.
+    if (const auto at = FreeSpot(size, area, taken, partner)) {
+        const QRect mine(*at, size);
+        for (QRect &room : rooms)
+            if (room.intersects(mine))
+                room = QRect();
+        return *at;
+    }
+    return CrowdedPlace(size, area, taken, partner, crowded, step);
 }
 
 QPoint OnScreen(const QRect &saved, const QList<QRect> &areas)

@@ -29,6 +29,13 @@ enum class Crowded {
 QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner, Crowded crowded,
                  int step);
 
+// FreePlace for a desktop where some windows keep room beside them for a companion still to
+// come (rooms; an empty rect is no room): in free space that leaves every room free, else in
+// free space in a room rather than over a window, and the rooms it then lies in are given up
+// (emptied); failing both, as FreePlace does when nothing is free.
+QPoint FreePlaceBesideRooms(const QSize &size, const QRect &area, const QList<QRect> &taken, QList<QRect> &rooms,
+                            const QRect &partner, Crowded crowded, int step);
+
 // Where a window kept at saved (its frame included) opens again: there, when the screens' areas
 // show all of it; else on the area that shows the most of it (the nearest one when none does,
 // as when its screen is gone), moved no further than it takes to lie wholly on it. A window

@@ -5,13 +5,14 @@
 # the program), nothing of the program covers it, and the editor is the active window, its "Open"
 # under the pointer when the pointer is over it.
 #
-#   smoke_openbox.sh PROGRAM [SCALE] [SCREEN [free|editor-free [ORDER]]]
+#   smoke_openbox.sh PROGRAM [SCALE] [SCREEN [free|editor-free|sight [ORDER]]]
 #
 # ORDER "reversed" opens the entries from the bottom up, "meter-first" the meter and its editor
 # before the rest, as a player may: the free space must not depend on the order of the menu.
 # SCREEN (WIDTHxHEIGHT in logical pixels, say 1280x800) gives a desktop too small for every
-# window side by side: windows may then lie over others, but none may be covered. With "free"
-# every window must still open in free space there, with "editor-free" the question editor.
+# window side by side: windows may then lie over others, but only where no free spot is left
+# for them, and none may be covered ("sight"). With "free" every window must still open in free
+# space there, with "editor-free" the question editor.
 set -u
 exe=$1 scale=${2:-1} screen=${3:-} strict=${4:-} order=${5:-menu}
 . "$(dirname "$0")/../support/accessible_map.sh"
@@ -73,10 +74,34 @@ stacking() {
   done
 }
 name() { xdotool getwindowname "$1" 2>/dev/null; }
+# A spot where a window of the size w h (device pixels) covers none of the frames given, one
+# "x y width height" a line, on the screen's work area: x y, or nothing when there is none. A
+# free window slides left and up until an edge stops it, so the spots where it meets the area's
+# left or top edge or another frame's right or bottom edge are the only ones to try.
+free_spot() {
+  local w=$1 h=$2
+  awk -v w="$w" -v h="$h" -v area="$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4)" '
+    NF == 4 { n++; x[n] = $1; y[n] = $2; fw[n] = $3; fh[n] = $4 }
+    END {
+      split(area, a, " ")
+      xs[0] = a[1]; ys[0] = a[2]
+      for (i = 1; i <= n; i++) { xs[i] = x[i] + fw[i]; ys[i] = y[i] + fh[i] }
+      for (j = 0; j <= n; j++) for (i = 0; i <= n; i++) {
+        px = xs[i]; py = ys[j]
+        if (px + w > a[1] + a[3] || py + h > a[2] + a[4]) continue
+        ok = 1
+        for (k = 1; k <= n && ok; k++)
+          if (px < x[k] + fw[k] && x[k] < px + w && py < y[k] + fh[k] && y[k] < py + h) ok = 0
+        if (ok) { print px, py; exit }
+      }
+    }'
+}
 # The new window overlaps none of the program's others, and none above it covers it; where the
-# screen is too small for that, only the latter, unless told "free" (all) or "editor-free".
+# screen is too small for that, only the latter, unless told "free" (all) or "editor-free". On
+# any screen it lies over a window that was open before (before, the windows then) only where
+# no free spot was left for it.
 check_free() {
-  local win=$1 what=$2 mine="" above=0 other must_be_free=
+  local win=$1 what=$2 before=$3 mine="" above=0 other must_be_free= spot
   [ -z "$screen" ] || [ "$strict" = free ] || { [ "$strict" = editor-free ] && [ "$what" = "the question editor" ]; } &&
     must_be_free=1
   # Once the window manager has done with it.
@@ -91,6 +116,12 @@ check_free() {
     if overlap "$mine" "$(frame "$other")"; then
       [ $above -eq 1 ] && fail "$what ($mine) is covered by $(name "$other") ($(frame "$other"))"
       [ -n "$must_be_free" ] && fail "$what ($mine) opened over $(name "$other") ($(frame "$other"))"
+      case " $(echo $before) " in
+        *" $other "*)
+          # What else is open now (a window that came with this one included) only leaves less room.
+          spot=$(for o in $(stacking); do [ "$o" = "$win" ] || frame "$o"; done | free_spot $(echo "$mine" | cut -d' ' -f3-4))
+          [ -z "$spot" ] || fail "$what ($mine) opened over $(name "$other") ($(frame "$other")) while $spot was free" ;;
+      esac
     fi
   done
   echo "$what: in sight at $mine"
@@ -128,8 +159,17 @@ open_entry() {
   before=$(stacking)
   click frmMain "$1" "$menu"
   new=$(wait_new "$before")
-  [ -n "$new" ] || fail "$1: no window opened"
-  for win in $new; do check_free "$win" "$1: $(name "$win")"; done
+  if [ -z "$new" ]; then
+    # Its window came earlier with another one (the generator with the counter): it comes forward.
+    active=$(printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*')")
+    case " $(echo $before) " in
+      *" $active "*) [ "$active" != "$menu" ] || fail "$1: no window opened or came forward" ;;
+      *) fail "$1: no window opened or came forward" ;;
+    esac
+    echo "$1: already open, $(name "$active") came forward"
+    return
+  fi
+  for win in $new; do check_free "$win" "$1: $(name "$win")" "$before"; done
 }
 
 # The question editor from the meter's "Editor": in free space, active, its "Open" in reach.
@@ -142,7 +182,7 @@ open_editor() {
   click frmAling Editor "$meter"
   editor=$(wait_new "$before")
   [ -n "$editor" ] || fail "Editor: the question editor did not open"
-  check_free "$editor" "the question editor"
+  check_free "$editor" "the question editor" "$before"
   active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*')
   [ "$(printf '%d' "$active")" = "$editor" ] || fail "the question editor is not the active window"
   # Its "Open", where the pointer reaches the editor and nothing else.

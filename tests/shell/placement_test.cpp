@@ -142,6 +142,52 @@ TEST(FreePlace, AWindowBeneathTheOthersGoesWhereTheyHideTheLeastOfItWhenNothingI
     EXPECT_EQ(covered(meter), (849 - 408 + 1) * (463 - 336 + 1));
 }
 
+TEST(FreePlaceBesideRooms, TakesAKeptRoomOnlyRatherThanCoverAWindow)
+{
+    // Every tool but the roller opened bottom of the menu first on 1920x1080: free space is left
+    // only in the room the meter keeps for its editor, and the roller, beside the counter, goes
+    // there rather than over the counter.
+    const QRect area(0, 0, 1920, 1080), meter(0, 531, 534, 424), counter(1186, 645, 500, 321);
+    const QList<QRect> desktop{QRect(316, 40, 488, 348),   QRect(820, 40, 281, 475),
+                               QRect(1117, 40, 360, 252),  meter,
+                               QRect(1186, 308, 560, 321), counter,
+                               QRect(40, 40, 260, 403)};
+    const QRect editorRoom(550, 531, 606, 439), otherRoom(1760, 40, 150, 150);
+    const QSize roller(320, 372);
+    const struct {
+        const char *name;
+        QRect area;
+        QList<QRect> rooms;
+        bool takesRoom;
+    } cases[] = {
+        {"free space only in a room", area, {editorRoom}, true},
+        {"free space beside the room as well", QRect(0, 0, 2560, 1440), {editorRoom}, false},
+        {"a room that is not kept", area, {QRect()}, false},
+        {"one room of two", area, {otherRoom, editorRoom}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QRect> rooms = c.rooms;
+        const QRect placed(FreePlaceBesideRooms(roller, c.area, desktop, rooms, counter, Crowded::Cascade, kStep),
+                           roller);
+        EXPECT_TRUE(c.area.contains(placed));
+        EXPECT_FALSE(OverlapsAny(placed, desktop));
+        for (qsizetype i = 0; i < rooms.size(); ++i) {
+            const bool taken = c.rooms[i].intersects(placed);
+            EXPECT_EQ(taken, c.takesRoom && c.rooms[i] == editorRoom);
+            // A room the window took is given up; the others stay kept as they were.
+            EXPECT_EQ(rooms[i], taken ? QRect() : c.rooms[i]);
+        }
+    }
+
+    // With no free space at all, rooms included, it cascades as FreePlace does and keeps the room.
+    QList<QRect> rooms{editorRoom};
+    const QList<QRect> full = desktop + QList<QRect>{QRect(0, 0, 1920, 1080)};
+    EXPECT_EQ(FreePlaceBesideRooms(roller, area, full, rooms, counter, Crowded::Cascade, kStep),
+              FreePlace(roller, area, full, counter, Crowded::Cascade, kStep));
+    EXPECT_EQ(rooms, QList<QRect>{editorRoom});
+}
+
 TEST(OnScreen, KeepsAShownPlaceAndBringsBackOneOffTheScreens)
 {
     const QRect left(0, 0, 1920, 1040), right(1920, 0, 1280, 1024), small(0, 0, 1366, 728);
