@@ -97,9 +97,6 @@ frmAling::frmAling(QWidget *parent)
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setGeometry(kWidth - 108, kHeight - 34, 100, 26);
     connect(command1_, &QPushButton::clicked, this, &frmAling::Command1_Click);
-    // "Editor" opens the editor beside the meter: a sample of it, never shown, says how large.
-    const frmEditQuestions sample;
-    WindowInstances::KeepRoomBeside(this, WindowInstances::OuterSize(&sample));
 }
 
 void frmAling::CreateQuestionBox()

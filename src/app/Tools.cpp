@@ -57,6 +57,8 @@ void RegisterWindows()
     WindowInstances::Register<frmMain>();
     for (const Tool &tool : Tools())
         tool.registerWindow();
+    WindowInstances::SetCompanion<frmStatsGenerator, frmStatsCounter>();
+    WindowInstances::SetCompanion<frmAling, frmEditQuestions>();
 }
 
 } // namespace tamberlyn

@@ -13,10 +13,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace tamberlyn {
 
 namespace {
+// A title row and a little more: a cascade keeps every title in reach.
+constexpr int kCascadeStep = 36;
+
 struct Kind {
     WindowInstances::Create create;
     WindowInstances::Load load;
@@ -24,18 +28,15 @@ struct Kind {
     QPointer<QWidget> instance;
     bool placed = false;
     bool placedAsKept = false;
-};
-
-// Room kept beside a window for its companion; rect is where, once the window has its place.
-struct Room {
-    QPointer<const QWidget> window;
-    QSize size;
-    QRect rect;
+    QByteArray owner;     // the window it opens beside, which keeps room for it
+    QByteArray companion; // the window it keeps room for
+    QRect room;           // where, once the window has its place; empty: nowhere
+    QSize size;           // on screen, its frame included, once known
 };
 
 struct Registry {
     QHash<QByteArray, Kind> kinds;
-    QList<Room> rooms;
+    QList<QByteArray> registrationOrder;
     QList<QByteArray> creationOrder;
     QList<QByteArray> shownOrder; // the most recently shown last
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
@@ -57,61 +58,105 @@ QRect OuterGeometry(const QWidget *w)
     return w->geometry().marginsAdded(QMargins(8, 32, 8, 8));
 }
 
-// A window opens in free space beside its partner: the window it belongs to, else the one shown
-// last. Moved before it is first shown, the window's frame goes to that point.
-void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
+// The size a window of the kind opens at: taken when it is created, or from a sample, never
+// shown, for a kind not created yet.
+QSize SizeOf(const QByteArray &kind)
+{
+    auto it = TheRegistry().kinds.find(kind);
+    if (it == TheRegistry().kinds.end() || it->size.isValid() || !it->create)
+        return it == TheRegistry().kinds.end() ? QSize() : it->size;
+    const std::unique_ptr<QWidget> sample(it->create());
+    const QSize size = OuterGeometry(sample.get()).size();
+    TheRegistry().kinds[kind].size = size;
+    return size;
+}
+
+QByteArray KindOf(const QWidget *w)
+{
+    for (auto it = TheRegistry().kinds.cbegin(); it != TheRegistry().kinds.cend(); ++it)
+        if (it->instance == w)
+            return it.key();
+    return {};
+}
+
+bool IsOnScreen(const QWidget *w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+
+// The home slots on the area, as far as the kind's (every kind opened in the order they were
+// registered, on the empty area); none for an unknown kind.
+QList<Placement> HomeSlotsTo(const QByteArray &kind, const QRect &area, Crowded crowded)
+{
+    const Registry &r = TheRegistry();
+    const qsizetype last = r.registrationOrder.indexOf(kind);
+    QList<HomeWindow> windows;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QByteArray owner = r.kinds.value(r.registrationOrder[i]).owner;
+        const QByteArray companion = r.kinds.value(r.registrationOrder[i]).companion;
+        windows.append({SizeOf(r.registrationOrder[i]), int(r.registrationOrder.indexOf(owner)),
+                        companion.isEmpty() ? QSize() : SizeOf(companion)});
+    }
+    return HomeSlots(windows, area, crowded, kCascadeStep);
+}
+
+// A window opens at its home slot where that is free, a companion only while its owner stands
+// at its own; else in free space beside its partner: the window it belongs to, else the one
+// shown last. Moved before it is first shown, the window's frame goes to that point.
+void PlaceNewWindow(QWidget *w, QByteArray kind, const QWidget *owner)
 {
     Registry &r = TheRegistry();
+    if (kind.isEmpty())
+        kind = KindOf(w);
+    Kind *me = r.kinds.contains(kind) ? &r.kinds[kind] : nullptr;
+    const QWidget *declaredOwner = me && !me->owner.isEmpty() ? r.kinds.value(me->owner).instance.data() : nullptr;
+    if (owner == nullptr && IsOnScreen(declaredOwner))
+        owner = declaredOwner;
     const QWidget *partner = owner;
     for (auto it = r.shownOrder.crbegin(); partner == nullptr && it != r.shownOrder.crend(); ++it) {
         const QWidget *shown = r.kinds.value(*it).instance;
-        if (*it != kind && shown && shown->isVisible() && !shown->isMinimized())
+        if (*it != kind && IsOnScreen(shown))
             partner = shown;
     }
     QList<QRect> taken;
     for (const Kind &k : std::as_const(r.kinds))
-        if (k.instance && k.instance != w && k.instance->isVisible() && !k.instance->isMinimized())
+        if (k.instance != w && IsOnScreen(k.instance))
             taken << OuterGeometry(k.instance);
-    // The rooms kept for companions, but for the companion of its own window.
-    Room *own = nullptr;
-    QList<Room *> others;
+    // The rooms kept for companions, but for this window's own.
+    QList<Kind *> others;
     QList<QRect> rooms;
-    for (Room &room : r.rooms) {
-        if (room.window == w) {
-            own = &room;
-        } else if (room.window && room.window != owner && room.window->isVisible() && room.rect.isValid()) {
-            others << &room;
-            rooms << room.rect;
+    for (Kind &k : r.kinds) {
+        if (&k != me && k.instance != owner && IsOnScreen(k.instance) && k.room.isValid()) {
+            others << &k;
+            rooms << k.room;
         }
     }
     const QScreen *screen = partner ? partner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QRect outer = OuterGeometry(w);
-    if (own != nullptr) {
-        // Where the window and its companion's room fit side by side, if anywhere.
-        const QSize both(outer.width() + kPlacementGap + own->size.width(),
-                         std::max(outer.height(), own->size.height()));
-        const QList<QRect> blocked = taken + rooms;
-        const QPoint at =
-            FreePlace(both, area, blocked, partner ? OuterGeometry(partner) : QRect(), Crowded::LeastCovered, 36);
-        const QRect r(at, both);
-        const bool free = area.contains(r) && std::none_of(blocked.cbegin(), blocked.cend(),
-                                                           [&r](const QRect &t) { return t.intersects(r); });
-        own->rect = free ? QRect(at + QPoint(outer.width() + kPlacementGap, 0), own->size) : QRect();
-        if (free) {
-            w->move(at);
-            return;
+    // Without room, a top-most window may cover others in a cascade; any other window would lie
+    // beneath them, so it goes where they hide the least of it.
+    const Crowded crowded = w->windowFlags() & Qt::WindowStaysOnTopHint ? Crowded::Cascade : Crowded::LeastCovered;
+    NewWindow n{OuterGeometry(w).size(),
+                partner ? OuterGeometry(partner) : QRect(),
+                me && !me->companion.isEmpty() ? SizeOf(me->companion) : QSize(),
+                {},
+                {}};
+    if (me != nullptr) {
+        const QList<Placement> slots = HomeSlotsTo(kind, area, crowded);
+        const qsizetype ownerAt = r.registrationOrder.indexOf(me->owner);
+        if (me->owner.isEmpty() || (ownerAt >= 0 && IsOnScreen(declaredOwner) && slots[ownerAt].window.isValid() &&
+                                    OuterGeometry(declaredOwner).topLeft() == slots[ownerAt].window.topLeft())) {
+            n.home = slots.last().window;
+            n.homeRoom = slots.last().room;
         }
     }
-    // Without room, a top-most window may cover others (a cascade step of a title row and a
-    // little more keeps every title in reach); any other window would lie beneath them, so it
-    // goes where they hide the least of it.
-    const bool onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
-    w->move(FreePlaceBesideRooms(outer.size(), area, taken, rooms, partner ? OuterGeometry(partner) : QRect(),
-                                 onTop ? Crowded::Cascade : Crowded::LeastCovered, 36));
+    const Placement p = PlaceNew(n, area, taken, rooms, crowded, kCascadeStep);
+    w->move(p.window.topLeft());
+    if (me != nullptr)
+        me->room = p.room;
     // A room the window took is given up: its companion opens in the nearest free place instead.
     for (qsizetype i = 0; i < others.size(); ++i)
-        others[i]->rect = rooms[i];
+        others[i]->room = rooms[i];
 }
 // The place the user left the window in, on a screen that shows it; false when none is kept.
 bool PlaceAsKept(QWidget *w, const QByteArray &kind)
@@ -144,10 +189,21 @@ void SaveKind(IniBatch &batch, const QByteArray &kind, const Kind &k)
 
 void WindowInstances::Register(const QByteArray &kind, Create create, Load load, Save save)
 {
-    Kind &k = TheRegistry().kinds[kind];
+    Registry &r = TheRegistry();
+    Kind &k = r.kinds[kind];
     k.create = std::move(create);
     k.load = std::move(load);
     k.save = std::move(save);
+    k.size = QSize();
+    if (!r.registrationOrder.contains(kind))
+        r.registrationOrder.append(kind);
+}
+
+void WindowInstances::SetCompanion(const QByteArray &owner, const QByteArray &companion)
+{
+    Registry &r = TheRegistry();
+    r.kinds[owner].companion = companion;
+    r.kinds[companion].owner = owner;
 }
 
 QWidget *WindowInstances::Find(const QByteArray &kind)
@@ -167,6 +223,8 @@ QWidget *WindowInstances::Get(const QByteArray &kind)
     QWidget *w = it->create();
     // Known before its load runs, so that a load that reaches back for it finds this one.
     it->instance = w;
+    if (!it->size.isValid())
+        it->size = OuterGeometry(w).size();
     it->placed = false;
     it->placedAsKept = false;
     r.creationOrder.removeAll(kind);
@@ -208,18 +266,6 @@ bool WindowInstances::PlacedAsKept(const QWidget *window)
 void WindowInstances::PlaceBeside(QWidget *window, const QWidget *partner)
 {
     PlaceNewWindow(window, QByteArray(), partner);
-}
-
-void WindowInstances::KeepRoomBeside(const QWidget *window, const QSize &room)
-{
-    QList<Room> &rooms = TheRegistry().rooms;
-    rooms.removeIf([window](const Room &r) { return r.window == nullptr || r.window == window; });
-    rooms.append({window, room, QRect()});
-}
-
-QSize WindowInstances::OuterSize(const QWidget *window)
-{
-    return OuterGeometry(window).size();
 }
 
 void WindowInstances::Forget(const QByteArray &kind)
@@ -320,7 +366,10 @@ void WindowInstances::DestroyAll()
     }
     r.creationOrder.clear();
     r.shownOrder.clear();
-    r.rooms.clear();
+    for (Kind &k : r.kinds) {
+        k.room = QRect();
+        k.size = QSize(); // the next run's fonts may differ
+    }
     delete r.saveSoon.data();
 }
 

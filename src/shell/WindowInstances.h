@@ -42,22 +42,27 @@ public:
     // Get, then show it (an already visible window comes to the front). False for an unknown kind.
     // The first time, the window goes where the user left it in an earlier run, moved onto a
     // screen if that place is off every screen now (unless the user has places forgotten). A
-    // window without a kept place is placed where it covers no other window of the program, if
-    // the screen has room: beside owner, the window it belongs to, else beside the window shown
-    // last. It keeps that place for the rest of the run.
+    // window without a kept place opens at its home slot, where it would be had every window
+    // opened in the order of registration, when that is free (a companion only while its owner
+    // stands at its own); else where it covers no other window of the program, if the screen has
+    // room: beside owner, the window it belongs to, else beside the window shown last. So the
+    // windows share the screen in whatever order they open. It keeps that place for the rest of
+    // the run.
     static bool Show(const QByteArray &kind, QWidget *owner = nullptr);
     // Whether window took the place kept from an earlier run when it was first shown.
     static bool PlacedAsKept(const QWidget *window);
     // Places a window that has not been shown yet in free space as close to partner as there is room.
     static void PlaceBeside(QWidget *window, const QWidget *partner);
-    // Keeps room of the given size (its frame included) to the right of window for a companion
-    // that it opens later beside it (the meter's editor, the generator's counter): where the
-    // screen has room for both, window opens where the companion fits beside it, and the windows
-    // opened meanwhile leave that room free. Asked for before window first opens.
-    static void KeepRoomBeside(const QWidget *window, const QSize &room);
-    // The size a window takes on screen, its frame included (a common frame for a framed window
-    // that has not been on screen yet).
-    static QSize OuterSize(const QWidget *window);
+    // Companion opens beside owner, the window it belongs to, and owner keeps room of its size to
+    // its right for it: where the screen has room for both, owner opens where the companion fits
+    // beside it, and the windows opened meanwhile leave that room free (the meter's editor, the
+    // generator's counter). Declared once, with the kinds.
+    static void SetCompanion(const QByteArray &owner, const QByteArray &companion);
+    template <class Owner, class Companion>
+    static void SetCompanion()
+    {
+        SetCompanion(KindOf<Owner>(), KindOf<Companion>());
+    }
     // Drops the instance without deleting it, for a window that ends when closed; what it keeps
     // across runs is saved first.
     static void Forget(const QByteArray &kind);

@@ -173,6 +173,64 @@ QPoint FreePlaceBesideRooms(const QSize &size, const QRect &area, const QList<QR
     return CrowdedPlace(size, area, taken, partner, crowded, step);
 }
 
+Placement PlaceNew(const NewWindow &w, const QRect &area, const QList<QRect> &taken, QList<QRect> &rooms,
+                   Crowded crowded, int step)
+{
+    QList<QRect> withRooms = taken;
+    for (const QRect &room : std::as_const(rooms))
+        if (room.isValid())
+            withRooms << room;
+    if (w.home.isValid() && w.home.size() == w.size && IsFree(w.home, area, taken) &&
+        (IsFree(w.home, area, withRooms) || !FreeSpot(w.size, area, withRooms, w.partner))) {
+        for (QRect &room : rooms)
+            if (room.intersects(w.home))
+                room = QRect();
+        const bool roomFree = w.homeRoom.isValid() && IsFree(w.homeRoom, area, withRooms + QList<QRect>{w.home});
+        return {w.home, roomFree ? w.homeRoom : QRect()};
+    }
+    if (w.room.isValid()) {
+        // Where the window and its companion's room fit side by side, if anywhere.
+        const QSize both(w.size.width() + kPlacementGap + w.room.width(), std::max(w.size.height(), w.room.height()));
+        const QRect at(FreePlace(both, area, withRooms, w.partner, Crowded::LeastCovered, step), both);
+        if (IsFree(at, area, withRooms))
+            return {QRect(at.topLeft(), w.size),
+                    QRect(at.topLeft() + QPoint(w.size.width() + kPlacementGap, 0), w.room)};
+    }
+    return {QRect(FreePlaceBesideRooms(w.size, area, taken, rooms, w.partner, crowded, step), w.size), QRect()};
+}
+
+QList<Placement> HomeSlots(const QList<HomeWindow> &windows, const QRect &area, Crowded crowded, int step)
+{
+    QList<Placement> placed, slots;
+    QList<QRect> taken;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const HomeWindow &w = windows[i];
+        const qsizetype owner = w.owner >= 0 && w.owner < i ? w.owner : -1;
+        // The rooms kept for others than this window.
+        QList<QRect> rooms;
+        QList<qsizetype> whose;
+        for (qsizetype j = 0; j < i; ++j) {
+            if (j != owner && placed[j].room.isValid()) {
+                rooms << placed[j].room;
+                whose << j;
+            }
+        }
+        const QRect partner = owner >= 0 ? placed[owner].window : i > 0 ? placed[i - 1].window : QRect();
+        const Placement p = PlaceNew({w.size, partner, w.room, {}, {}}, area, taken, rooms, crowded, step);
+        for (qsizetype k = 0; k < rooms.size(); ++k)
+            placed[whose[k]].room = rooms[k];
+        const bool free = IsFree(p.window, area, taken);
+        placed << p;
+        slots << (free ? p : Placement());
+        taken << p.window;
+    }
+    // A room given up later is no room at the slot either.
+    for (qsizetype i = 0; i < slots.size(); ++i)
+        if (slots[i].window.isValid())
+            slots[i].room = placed[i].room;
+    return slots;
+}
+
 QPoint OnScreen(const QRect &saved, const QList<QRect> &areas)
 {
     if (areas.isEmpty())

@@ -36,6 +36,43 @@ QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken
 QPoint FreePlaceBesideRooms(const QSize &size, const QRect &area, const QList<QRect> &taken, QList<QRect> &rooms,
                             const QRect &partner, Crowded crowded, int step);
 
+// A window about to open, its frame included.
+struct NewWindow {
+    QSize size;
+    QRect partner;  // the window it goes beside; empty: none
+    QSize room;     // kept to its right for a companion still to come; empty: none
+    QRect home;     // its home slot (HomeSlots); empty: none
+    QRect homeRoom; // the room it keeps there
+};
+
+// Where a window opens, and the room it keeps beside it (empty: none).
+struct Placement {
+    QRect window;
+    QRect room;
+};
+
+// Where a new window opens on a desktop of open windows (taken) and of rooms kept for other
+// windows' companions (rooms, given up as FreePlaceBesideRooms does): at its home slot when that
+// lies in area and over none of taken, and in a room only where no spot outside the rooms is
+// free, keeping its home room where that is still free; else, with a room to keep, where it and
+// the room fit side by side as close to its partner as there is room; else as
+// FreePlaceBesideRooms.
+Placement PlaceNew(const NewWindow &w, const QRect &area, const QList<QRect> &taken, QList<QRect> &rooms,
+                   Crowded crowded, int step);
+
+// One window of a run in which the program's windows open one after another.
+struct HomeWindow {
+    QSize size;
+    int owner = -1; // the earlier window it opens beside, which keeps room for it; -1: none
+    QSize room;     // kept for its companion; empty: none
+};
+
+// The home slots: the places windows take when they open one after another on an empty area,
+// each beside the one before or beside its owner, by PlaceNew. A window that would lie over
+// another there has none (an empty rect). Where every window opens at its home slot, windows
+// opened in any order share the area without one covering another.
+QList<Placement> HomeSlots(const QList<HomeWindow> &windows, const QRect &area, Crowded crowded, int step);
+
 // Where a window kept at saved (its frame included) opens again: there, when the screens' areas
 // show all of it; else on the area that shows the most of it (the nearest one when none does,
 // as when its screen is gone), moved no further than it takes to lie wholly on it. A window

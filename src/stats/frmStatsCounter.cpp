@@ -133,8 +133,6 @@ void frmStatsCounter::LoadSilent()
     // The ranges belong to the generator's selection: it comes up beside the counter, and its
     // own theme and first computation stay silent here. The counter opens beside it, in room
     // that the generator keeps for it.
-    if (const QWidget *generator = WindowInstances::Get<frmStatsGenerator>())
-        WindowInstances::KeepRoomBeside(generator, WindowInstances::OuterSize(this));
     WindowInstances::Show<frmStatsGenerator>();
 }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -304,20 +305,35 @@ TEST_F(MainMenuTest, ExitAndCloseEndTheProgramWithEveryWindow)
 
 #include "main_menu_test.moc"
 
-TEST_F(MainMenuTest, ToolsOpenSideBySideAndKeepTheirPlace)
+TEST_F(MainMenuTest, ToolsOpenAtTheSamePlaceInAnyOrderAndKeepIt)
 {
-    for (const char *tool : {diceKind, weaponsKind})
-        WindowInstances::Register(
-            tool, [] { return new FakeTool; }, [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
-    QWidget *menu = StartMainMenu();
-    Click(menu, QStringLiteral("Cmnd(1)"));
-    Click(menu, QStringLiteral("Cmnd(8)"));
-    QWidget *dice = WindowInstances::Find(diceKind);
-    QWidget *weapons = WindowInstances::Find(weaponsKind);
-    // Each beside the one opened before it.
-    EXPECT_EQ(dice->pos(), menu->geometry().topRight() + QPoint(1 + 16, 0));
-    EXPECT_EQ(weapons->pos(), dice->geometry().topRight() + QPoint(1 + 16, 0));
+    // Each tool has a place of its own, kept free of the others, whichever opens first. Small
+    // fakes for every tool, so that all of them fit on the test's screen.
+    std::map<QByteArray, QPoint> first;
+    for (const bool diceFirst : {true, false}) {
+        SCOPED_TRACE(diceFirst ? "dice first" : "weapons first");
+        WindowInstances::DestroyAll();
+        for (const Tool &tool : Tools())
+            WindowInstances::Register(
+                tool.kind, [] { return new FakeTool; }, [](QWidget *w) { static_cast<FakeTool *>(w)->Form_Load(); });
+        QWidget *menu = StartMainMenu();
+        Click(menu, QString::fromLatin1(diceFirst ? "Cmnd(1)" : "Cmnd(8)"));
+        Click(menu, QString::fromLatin1(diceFirst ? "Cmnd(8)" : "Cmnd(1)"));
+        QWidget *dice = WindowInstances::Find(diceKind);
+        QWidget *weapons = WindowInstances::Find(weaponsKind);
+        for (const QWidget *w : {menu, dice})
+            EXPECT_FALSE(w->geometry().intersects(weapons->geometry()));
+        EXPECT_FALSE(menu->geometry().intersects(dice->geometry()));
+        if (diceFirst) {
+            first = {{diceKind, dice->pos()}, {weaponsKind, weapons->pos()}};
+        } else {
+            EXPECT_EQ(dice->pos(), first[diceKind]);
+            EXPECT_EQ(weapons->pos(), first[weaponsKind]);
+        }
+    }
 
+    QWidget *menu = WindowInstances::Find<frmMain>();
+    QWidget *dice = WindowInstances::Find(diceKind);
     dice->move(dice->pos() + QPoint(5, 7));
     const QPoint moved = dice->pos();
     Click(dice, QStringLiteral("Cmnd(3)"));
