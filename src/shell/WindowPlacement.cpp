@@ -182,11 +182,14 @@ Placement PlaceNew(const NewWindow &w, const QRect &area, const QList<QRect> &ta
             withRooms << room;
     if (w.home.isValid() && w.home.size() == w.size && IsFree(w.home, area, taken) &&
         (IsFree(w.home, area, withRooms) || !FreeSpot(w.size, area, withRooms, w.partner))) {
-        for (QRect &room : rooms)
+        QList<QRect> blocked = taken + QList<QRect>{w.home};
+        for (QRect &room : rooms) {
             if (room.intersects(w.home))
                 room = QRect();
-        const bool roomFree = w.homeRoom.isValid() && IsFree(w.homeRoom, area, withRooms + QList<QRect>{w.home});
-        return {w.home, roomFree ? w.homeRoom : QRect()};
+            else if (room.isValid())
+                blocked << room;
+        }
+        return {w.home, w.homeRoom.isValid() && IsFree(w.homeRoom, area, blocked) ? w.homeRoom : QRect()};
     }
     if (w.room.isValid()) {
         // Where the window and its companion's room fit side by side, if anywhere.

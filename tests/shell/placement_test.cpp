@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace tamberlyn;
 
@@ -210,5 +214,162 @@ TEST(OnScreen, KeepsAShownPlaceAndBringsBackOneOffTheScreens)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Text(OnScreen(c.saved, c.areas)), Text(c.at));
+    }
+}
+
+TEST(PlaceNew, TakesItsHomeSlotWhileItIsFree)
+{
+    const QRect area(0, 0, 1000, 800), menu(40, 40, 260, 403);
+    const QSize size(300, 200), roomSize(60, 200);
+    const QRect home(600, 500, 300, 200), homeRoom(916, 500, 60, 200);
+    // Beside the menu, with its room, where it goes without a home slot.
+    const QRect besideMenu(316, 40, 300, 200), roomBesideMenu(632, 40, 60, 200);
+    // Everything but the lower right taken, which is kept for another window's companion.
+    const QList<QRect> allButLowerRight{QRect(0, 0, 1000, 480), QRect(0, 480, 580, 320)};
+    const QRect lowerRight(580, 480, 420, 320);
+    const struct {
+        const char *name;
+        QRect area;
+        QList<QRect> taken, rooms;
+        QRect home;
+        QRect at, room;
+        QList<QRect> roomsAfter;
+    } cases[] = {
+        {"free: there, with its room", area, {menu}, {}, home, home, homeRoom, {}},
+        {"no home slot: beside its partner", area, {menu}, {}, {}, besideMenu, roomBesideMenu, {}},
+        {"under an open window", area, {menu, QRect(650, 550, 100, 100)}, {}, home, besideMenu, roomBesideMenu, {}},
+        {"off a smaller screen", QRect(0, 0, 800, 600), {menu}, {}, home, besideMenu, roomBesideMenu, {}},
+        {"in another's room while space is free elsewhere",
+         area,
+         {menu},
+         {lowerRight},
+         home,
+         besideMenu,
+         roomBesideMenu,
+         {lowerRight}},
+        {"in another's room, the only free space left",
+         area,
+         allButLowerRight,
+         {lowerRight},
+         home,
+         home,
+         homeRoom,
+         {QRect()}},
+        {"its room under an open window", area, {menu, QRect(930, 520, 50, 50)}, {}, home, home, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QRect> rooms = c.rooms;
+        const Placement p =
+            PlaceNew({size, menu, roomSize, c.home, homeRoom}, c.area, c.taken, rooms, Crowded::Cascade, kStep);
+        EXPECT_EQ(p.window, c.at);
+        EXPECT_EQ(p.room, c.room);
+        EXPECT_EQ(rooms, c.roomsAfter);
+    }
+}
+
+namespace {
+// The program's windows, their frames included, in the order they are registered: the menu, the
+// generator (which keeps room for the counter), the roller, the counter, the meter (room for its
+// editor), the reverse, the weapons, the tray and the meter's editor.
+const QList<HomeWindow> kWindows{
+    {{260, 403}, -1, {}}, {{560, 321}, -1, {500, 321}}, {{320, 372}, -1, {}},
+    {{500, 321}, 1, {}},  {{534, 424}, -1, {606, 439}}, {{360, 252}, -1, {}},
+    {{281, 475}, -1, {}}, {{488, 348}, -1, {}},         {{606, 439}, 4, {}},
+};
+
+// Windows opening on a desktop as the program opens them: at the home slot (a companion only
+// while its owner stands at its own), else beside its owner or the window opened last.
+struct Desk {
+    QRect area;
+    QList<Placement> homes;
+    std::map<int, QRect> open, rooms;
+    int last = -1, over = 0;
+
+    void Open(int i)
+    {
+        const int owner = kWindows[i].owner;
+        QList<QRect> taken, kept;
+        QList<int> whose;
+        for (const auto &[k, r] : open)
+            taken << r;
+        for (const auto &[k, r] : rooms) {
+            if (k != owner && r.isValid()) {
+                kept << r;
+                whose << k;
+            }
+        }
+        NewWindow w{kWindows[i].size,
+                    owner >= 0  ? open.at(owner)
+                    : last >= 0 ? open.at(last)
+                                : QRect(),
+                    kWindows[i].room,
+                    {},
+                    {}};
+        if (owner < 0 || (homes[owner].window.isValid() && open.at(owner) == homes[owner].window)) {
+            w.home = homes[i].window;
+            w.homeRoom = homes[i].room;
+        }
+        const Placement p = PlaceNew(w, area, taken, kept, Crowded::Cascade, kStep);
+        for (qsizetype k = 0; k < kept.size(); ++k)
+            rooms[whose[k]] = kept[k];
+        rooms[i] = p.room;
+        over += OverlapsAny(p.window, taken);
+        open[i] = p.window;
+        last = i;
+    }
+};
+} // namespace
+
+TEST(HomeSlots, AreWhereTheWindowsOpenInTheMenusOrder)
+{
+    const QList<Placement> homes = HomeSlots(kWindows, QRect(0, 0, 1920, 1080), Crowded::Cascade, kStep);
+    const QList<QPoint> expected{{40, 40},   {316, 40}, {316, 377}, {892, 40},  {652, 377},
+                                 {652, 817}, {19, 459}, {1408, 13}, {1202, 377}};
+    ASSERT_EQ(homes.size(), expected.size());
+    for (qsizetype i = 0; i < homes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(homes[i].window, QRect(expected[i], kWindows[i].size));
+    }
+    // The rooms kept lie where the companions go.
+    EXPECT_EQ(homes[1].room, homes[3].window);
+    EXPECT_EQ(homes[4].room, homes[8].window);
+
+    // On a screen too small for all, a window that would lie over another has none.
+    const QList<Placement> small = HomeSlots(kWindows, QRect(0, 0, 1366, 768), Crowded::Cascade, kStep);
+    EXPECT_TRUE(small[0].window.isValid());
+    EXPECT_FALSE(small.last().window.isValid());
+}
+
+TEST(HomeSlots, InEveryOrderOfTheToolsNoWindowOpensOverAnother)
+{
+    // The counter brings the generator; the editor opens right after the meter, or last of all.
+    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 2560, 1440)}) {
+        const QList<Placement> homes = HomeSlots(kWindows, area, Crowded::Cascade, kStep);
+        for (const bool editorLast : {false, true}) {
+            SCOPED_TRACE(std::to_string(area.width()) +
+                         (editorLast ? ", the editor last" : ", the editor after the meter"));
+            std::vector<int> tools{1, 2, 3, 4, 5, 6, 7};
+            int orders = 0, overlapping = 0;
+            do {
+                Desk desk{area, homes, {}, {}};
+                desk.Open(0);
+                for (const int tool : tools) {
+                    if (desk.open.count(tool))
+                        continue;
+                    if (tool == 3 && !desk.open.count(1))
+                        desk.Open(1);
+                    desk.Open(tool);
+                    if (tool == 4 && !editorLast)
+                        desk.Open(8);
+                }
+                if (editorLast)
+                    desk.Open(8);
+                ++orders;
+                overlapping += desk.over > 0;
+            } while (std::next_permutation(tools.begin(), tools.end()));
+            EXPECT_EQ(orders, 5040);
+            EXPECT_EQ(overlapping, 0);
+        }
     }
 }
