@@ -72,12 +72,16 @@ void frmWeapons::CreateResultBox()
 void frmWeapons::CreateList()
 {
     constexpr int top = 284;
+    // The keys of the dice tray's "Copy", "Copy all" and "Clear".
     AddButton(kCopyButton, QStringLiteral("Copy"), QStringLiteral("Will copy the weapon shown to clipboard"),
-              QRect(12, top + 4, 80, 20));
+              QRect(12, top + 4, 80, 20))
+        ->SetAccessKey(u'C');
     AddButton(kCopyAllButton, QStringLiteral("Copy All"),
-              QStringLiteral("Will copy every weapon of the list to clipboard"), QRect(98, top + 4, 84, 20));
+              QStringLiteral("Will copy every weapon of the list to clipboard"), QRect(98, top + 4, 84, 20))
+        ->SetAccessKey(u'P');
     AddButton(kClearButton, QStringLiteral("Clear"), QStringLiteral("Will empty the list of weapons"),
-              QRect(188, top + 4, 81, 20));
+              QRect(188, top + 4, 81, 20))
+        ->SetAccessKey(u'E');
 
     lstWeapons_ = new QListWidget(this);
     lstWeapons_->setObjectName(QStringLiteral("lstWeapons"));
