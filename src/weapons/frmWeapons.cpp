@@ -3,6 +3,7 @@
 
 #include "core/PlayWave.h"
 #include "core/ProgramFolder.h"
+#include "profile/modIni.h"
 #include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
@@ -12,6 +13,7 @@
 #include "weapons/WeaponDescription.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -129,11 +131,26 @@ void frmWeapons::LoadAfter()
     tables_ = LoadWeaponTables(folder);
     if (slow)
         QGuiApplication::restoreOverrideCursor();
+    ShowDataNotices(folder);
     // The evening so far, the newest weapon shown.
     weapons_ = WeaponList::Load(Saved());
     ShowList(0);
     if (!weapons_.IsEmpty())
         txtResult_->setPlainText(weapons_.Descriptions().front());
+}
+
+void frmWeapons::ShowDataNotices(const QString &folder)
+{
+    // What the user should know of a data file that reads well (a save of it cut short and set
+    // aside, something not ours at its journal's name), as the meter says it of its questionnaire:
+    // one message for the four files, each named, since the notice speaks of "this file".
+    QStringList notices;
+    for (const QString &file :
+         {WeaponFileName(folder), QualityFileName(folder), BucFileName(folder), MetalFileName(folder)})
+        if (const QString notice = IniFileNotice(file); !notice.isEmpty())
+            notices << QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(file), notice);
+    if (!notices.isEmpty())
+        ShowMessage(this, notices.join(QStringLiteral("\n\n")));
 }
 
 void frmWeapons::SaveState(WindowState &state) const
