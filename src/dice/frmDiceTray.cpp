@@ -1020,6 +1020,13 @@ void frmDiceTray::SetCaption(int index, const QString &caption)
 {
     Cmnd(index)->setText(caption);
     Cmnd(index)->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(caption) + textPixels_ / 2);
+    // A longer caption ("Undo Clear") widens the window rather than push its row of buttons
+    // over each other.
+    layout()->activate();
+    const int least = layout()->minimumSize().width();
+    setMinimumWidth(least);
+    if (width() < least)
+        resize(least, height());
 }
 
 bool frmDiceTray::ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll &roll, bool speak)
