@@ -103,7 +103,7 @@ QList<Placement> HomeSlotsTo(const QByteArray &kind, const QRect &area, Crowded 
 // A window opens at its home slot where that is free, a companion only while its owner stands
 // at its own; else in free space beside its partner: the window it belongs to, else the one
 // shown last. Moved before it is first shown, the window's frame goes to that point.
-void PlaceNewWindow(QWidget *w, QByteArray kind, const QWidget *owner)
+void PlaceNewWindow(QWidget *w, QByteArray kind, const QWidget *owner, bool offOwner = false)
 {
     Registry &r = TheRegistry();
     if (kind.isEmpty())
@@ -151,7 +151,16 @@ void PlaceNewWindow(QWidget *w, QByteArray kind, const QWidget *owner)
         }
     }
     const Placement p = PlaceNew(n, area, taken, rooms, crowded, kCascadeStep);
-    w->move(p.window.topLeft());
+    QPoint at = p.window.topLeft();
+    // A top-most window placed beside the one it belongs to (the counter, that brings the
+    // generator) that finds no free place lies beside that one, over older windows, rather
+    // than on it.
+    if (offOwner && crowded == Crowded::Cascade && owner != nullptr && owner->isVisible() &&
+        std::any_of(taken.cbegin(), taken.cend(), [&p](const QRect &t) { return t.intersects(p.window); })) {
+        const QRect ownerRect = OuterGeometry(owner);
+        at = FreePlace(n.size, area, {ownerRect}, ownerRect, Crowded::Cascade, kCascadeStep);
+    }
+    w->move(at);
     if (me != nullptr)
         me->room = p.room;
     // A room the window took is given up: its companion opens in the nearest free place instead.
@@ -265,7 +274,7 @@ bool WindowInstances::PlacedAsKept(const QWidget *window)
 
 void WindowInstances::PlaceBeside(QWidget *window, const QWidget *partner)
 {
-    PlaceNewWindow(window, QByteArray(), partner);
+    PlaceNewWindow(window, QByteArray(), partner, true);
 }
 
 void WindowInstances::Forget(const QByteArray &kind)

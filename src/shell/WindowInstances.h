@@ -51,7 +51,8 @@ public:
     static bool Show(const QByteArray &kind, QWidget *owner = nullptr);
     // Whether window took the place kept from an earlier run when it was first shown.
     static bool PlacedAsKept(const QWidget *window);
-    // Places a window that has not been shown yet in free space as close to partner as there is room.
+    // Places a window that has not been shown yet in free space as close to partner as there is
+    // room; where there is none, beside partner over older windows rather than on partner.
     static void PlaceBeside(QWidget *window, const QWidget *partner);
     // Companion opens beside owner, the window it belongs to, and owner keeps room of its size to
     // its right for it: where the screen has room for both, owner opens where the companion fits
