@@ -59,7 +59,7 @@ QRect OuterGeometry(const QWidget *w)
 
 // A window opens in free space beside its partner: the window it belongs to, else the one shown
 // last. Moved before it is first shown, the window's frame goes to that point.
-void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
+void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner, bool offOwner = false)
 {
     Registry &r = TheRegistry();
     const QWidget *partner = owner;
@@ -107,8 +107,18 @@ void PlaceNewWindow(QWidget *w, const QByteArray &kind, const QWidget *owner)
     // little more keeps every title in reach); any other window would lie beneath them, so it
     // goes where they hide the least of it.
     const bool onTop = w->windowFlags() & Qt::WindowStaysOnTopHint;
-    w->move(FreePlaceBesideRooms(outer.size(), area, taken, rooms, partner ? OuterGeometry(partner) : QRect(),
-                                 onTop ? Crowded::Cascade : Crowded::LeastCovered, 36));
+    QPoint at = FreePlaceBesideRooms(outer.size(), area, taken, rooms, partner ? OuterGeometry(partner) : QRect(),
+                                     onTop ? Crowded::Cascade : Crowded::LeastCovered, 36);
+    // A top-most window placed beside the one it belongs to (the counter, that brings the
+    // generator) that finds no free place lies beside that one, over older windows, rather
+    // than on it.
+    const QRect placed(at, outer.size());
+    if (offOwner && onTop && owner != nullptr && owner->isVisible() &&
+        std::any_of(taken.cbegin(), taken.cend(), [&placed](const QRect &t) { return t.intersects(placed); })) {
+        const QRect ownerRect = OuterGeometry(owner);
+        at = FreePlace(outer.size(), area, {ownerRect}, ownerRect, Crowded::Cascade, 36);
+    }
+    w->move(at);
     // A room the window took is given up: its companion opens in the nearest free place instead.
     for (qsizetype i = 0; i < others.size(); ++i)
         others[i]->rect = rooms[i];
@@ -207,7 +217,7 @@ bool WindowInstances::PlacedAsKept(const QWidget *window)
 
 void WindowInstances::PlaceBeside(QWidget *window, const QWidget *partner)
 {
-    PlaceNewWindow(window, QByteArray(), partner);
+    PlaceNewWindow(window, QByteArray(), partner, true);
 }
 
 void WindowInstances::KeepRoomBeside(const QWidget *window, const QSize &room)

@@ -48,7 +48,8 @@ public:
     static bool Show(const QByteArray &kind, QWidget *owner = nullptr);
     // Whether window took the place kept from an earlier run when it was first shown.
     static bool PlacedAsKept(const QWidget *window);
-    // Places a window that has not been shown yet in free space as close to partner as there is room.
+    // Places a window that has not been shown yet in free space as close to partner as there is
+    // room; where there is none, beside partner over older windows rather than on partner.
     static void PlaceBeside(QWidget *window, const QWidget *partner);
     // Keeps room of the given size (its frame included) to the right of window for a companion
     // that it opens later beside it (the meter's editor, the generator's counter): where the
