@@ -73,9 +73,10 @@ RewriteCheck FinishInterruptedRewrite(const QString &path)
     ProfileSave save(path);
     SaveState &s = *save.state_;
     if (!s.LockAndRead(false)) {
-        const QString kept = s.exists ? QStringLiteral(" What that save held is kept in %1.")
-                                            .arg(QDir::toNativeSeparators(s.JournalPath()))
-                                      : QString();
+        const QString kept =
+            s.exists
+                ? QStringLiteral(" What that save held is kept in %1.").arg(QDir::toNativeSeparators(s.JournalPath()))
+                : QString();
         return {RewriteCheck::Outcome::Failed,
                 QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed: %1%2")
                     .arg(s.error, kept)};
