@@ -93,7 +93,7 @@ frmAling::frmAling(QWidget *parent)
     CreateResult();
     CreateDecoration();
     SetStatusGeometry(QRect(8, kHeight - 62, kWidth - 16, 20));
-    command1_ = new QPushButton(QStringLiteral("Editor"), this);
+    command1_ = new QPushButton(QStringLiteral("&Editor"), this);
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setGeometry(kWidth - 108, kHeight - 34, 100, 26);
     connect(command1_, &QPushButton::clicked, this, &frmAling::Command1_Click);

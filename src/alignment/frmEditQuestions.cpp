@@ -140,9 +140,9 @@ void frmEditQuestions::CreateNavigation(QVBoxLayout *layout)
     lblNumber_->setAlignment(Qt::AlignCenter);
     lblNumber_->setMinimumWidth(lblNumber_->fontMetrics().horizontalAdvance(QStringLiteral("100/100")) + 16);
     row->addWidget(lblNumber_, 1);
-    row->addWidget(AddPushButton(QStringLiteral("cmndDel"), QStringLiteral("Del >|"), &frmEditQuestions::cmndDel_Click,
+    row->addWidget(AddPushButton(QStringLiteral("cmndDel"), QStringLiteral("&Del >|"), &frmEditQuestions::cmndDel_Click,
                                  QStringLiteral("Delete question")));
-    row->addWidget(AddPushButton(QStringLiteral("cmndAdd"), QStringLiteral("Add >|"), &frmEditQuestions::cmndAdd_Click,
+    row->addWidget(AddPushButton(QStringLiteral("cmndAdd"), QStringLiteral("&Add >|"), &frmEditQuestions::cmndAdd_Click,
                                  QStringLiteral("Add question")));
     row->addWidget(AddPushButton(QStringLiteral("cmndNext"), QStringLiteral(">>"), &frmEditQuestions::cmndNext_Click,
                                  QStringLiteral("Next question")));

@@ -153,10 +153,13 @@ void frmDiceTray::CreateRollInputs()
     // Typing starts a roll of its own: the next Shift+click starts a new one.
     connect(txtRoll, &QLineEdit::textEdited, this, [this] { pool_.clear(); });
     AddCaption(this, QStringLiteral("Label1"), QStringLiteral("&Roll"), txtRoll, QRect());
-    AddButton(kRollButton, QStringLiteral("Roll !"), QStringLiteral("Rolls the dice in the box"), QRect());
+    // "&Roll" takes R for the box, and "Close" takes O as in every window: the roll takes the L.
+    AddButton(kRollButton, QStringLiteral("Roll !"), QStringLiteral("Rolls the dice in the box"), QRect())
+        ->SetAccessKey(u'L');
     for (int i = 0; i < int(std::size(kDieSides)); ++i) {
         const QString die = QStringLiteral("d%1").arg(kDieSides[i]);
-        // "d6" read aloud says nothing of what the button does.
+        // "d6" read aloud says nothing of what the button does. The seven dice have no access keys,
+        // as they share their one letter: Alt+R and the die typed into the box do the same.
         LabelButton *button = AddButton(
             kFirstDie + i, die, QStringLiteral("Rolls one %1; Shift+click adds it to the roll").arg(die), QRect());
         button->setAccessibleName(QStringLiteral("Roll a %1").arg(die));
@@ -165,9 +168,11 @@ void frmDiceTray::CreateRollInputs()
     lblDiceHint = new QLabel(QStringLiteral("Shift+click adds a die to the roll"), this);
     lblDiceHint->setObjectName(QStringLiteral("lblDiceHint"));
     AddButton(kAdvantageButton, QStringLiteral("Advantage"),
-              QStringLiteral("Rolls the d20 in the box twice and keeps the higher (2d20kh1)"), QRect());
+              QStringLiteral("Rolls the d20 in the box twice and keeps the higher (2d20kh1)"), QRect())
+        ->SetAccessKey(u'A');
     AddButton(kDisadvantageButton, QStringLiteral("Disadvantage"),
-              QStringLiteral("Rolls the d20 in the box twice and keeps the lower (2d20kl1)"), QRect());
+              QStringLiteral("Rolls the d20 in the box twice and keeps the lower (2d20kl1)"), QRect())
+        ->SetAccessKey(u'D');
     txtMod = new QLineEdit(QStringLiteral("0"), this);
     txtMod->setObjectName(QStringLiteral("txtMod"));
     txtMod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d{0,3}")), txtMod));
@@ -228,13 +233,19 @@ void frmDiceTray::CreateLog()
     lstLog->installEventFilter(this);
     SetHint(lstLog, QStringLiteral("Every roll, newest first; Enter or a double-click rolls one again"));
     connect(lstLog, &QListWidget::itemActivated, this, &frmDiceTray::lstLog_DblClick);
-    AddCaption(this, QStringLiteral("Label2"), QStringLiteral("&Log"), lstLog, QRect());
+    // The L is the roll's ("Roll !").
+    AddCaption(this, QStringLiteral("Label2"), QStringLiteral("Lo&g"), lstLog, QRect());
     AddButton(kCopyButton, QStringLiteral("Copy"), QStringLiteral("Will copy the selected roll; Ctrl+C in the log too"),
-              QRect());
-    AddButton(kCopyAllButton, QStringLiteral("Copy all"), QStringLiteral("Will copy every roll, one a line"), QRect());
+              QRect())
+        ->SetAccessKey(u'C');
+    AddButton(kCopyAllButton, QStringLiteral("Copy all"), QStringLiteral("Will copy every roll, one a line"), QRect())
+        ->SetAccessKey(u'P');
     AddButton(kSaveLogButton, QStringLiteral("Save log…"),
-              QStringLiteral("Will save the log as plain text or Markdown"), QRect());
-    AddButton(kClearButton, QStringLiteral("Clear"), QStringLiteral("Will empty the log; it can be undone"), QRect());
+              QStringLiteral("Will save the log as plain text or Markdown"), QRect())
+        ->SetAccessKey(u'S');
+    // E is in "Undo Clear" as well, which the button reads after a clear.
+    AddButton(kClearButton, QStringLiteral("Clear"), QStringLiteral("Will empty the log; it can be undone"), QRect())
+        ->SetAccessKey(u'E');
 }
 
 void frmDiceTray::CreateNamedRolls()
@@ -244,8 +255,10 @@ void frmDiceTray::CreateNamedRolls()
     txtName->installEventFilter(this);
     SetHint(txtName, QStringLiteral("A name such as Longsword; Enter keeps the roll"));
     AddCaption(this, QStringLiteral("Label3"), QStringLiteral("&Name"), txtName, QRect());
-    AddButton(kKeepButton, QStringLiteral("Keep"), QStringLiteral("Keeps the roll under the name"), QRect());
-    AddButton(kForgetButton, QStringLiteral("Forget"), QStringLiteral("Forgets the selected named roll"), QRect());
+    AddButton(kKeepButton, QStringLiteral("Keep"), QStringLiteral("Keeps the roll under the name"), QRect())
+        ->SetAccessKey(u'K');
+    AddButton(kForgetButton, QStringLiteral("Forget"), QStringLiteral("Forgets the selected named roll"), QRect())
+        ->SetAccessKey(u'F');
     lstNamed = new QListWidget(this);
     lstNamed->setObjectName(QStringLiteral("lstNamed"));
     lstNamed->setWordWrap(true);
@@ -257,7 +270,8 @@ void frmDiceTray::CreateNamedRolls()
     connect(lstNamed, &QListWidget::itemClicked, this, &frmDiceTray::lstNamed_Click);
     // A double-click, or a click where the style activates on one, is the same click again.
     connect(lstNamed, &QListWidget::itemActivated, this, &frmDiceTray::lstNamed_Click);
-    AddButton(kCloseButton, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect());
+    AddButton(kCloseButton, QStringLiteral("Close"), QStringLiteral("Will close this window"), QRect())
+        ->SetAccessKey(u'O');
 }
 
 void frmDiceTray::CreateLayout()
@@ -1006,6 +1020,13 @@ void frmDiceTray::SetCaption(int index, const QString &caption)
 {
     Cmnd(index)->setText(caption);
     Cmnd(index)->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(caption) + textPixels_ / 2);
+    // A longer caption ("Undo Clear") widens the window rather than push its row of buttons
+    // over each other.
+    layout()->activate();
+    const int least = layout()->minimumSize().width();
+    setMinimumWidth(least);
+    if (width() < least)
+        resize(least, height());
 }
 
 bool frmDiceTray::ShowTip(QWidget *over, const QPoint &globalPos, const TrayRoll &roll, bool speak)

@@ -58,7 +58,7 @@ void frmRange2Dice::CreateInputs()
     connect(txtFrom, &QLineEdit::textChanged, this, &frmRange2Dice::txtFrom_Change);
     connect(txtTo, &QLineEdit::textChanged, this, &frmRange2Dice::txtTo_Change);
 
-    chkAuto = new QCheckBox(QStringLiteral("Auto"), this);
+    chkAuto = new QCheckBox(QStringLiteral("&Auto"), this);
     chkAuto->setObjectName(QStringLiteral("chkAuto"));
     chkAuto->setGeometry(214, 46, 100, 24);
     chkAuto->installEventFilter(this);
@@ -201,8 +201,10 @@ bool frmRange2Dice::eventFilter(QObject *watched, QEvent *event)
         FocusHeldIn(static_cast<QWidget *>(watched), event))
         return true;
     // A press that tried to take the focus from a held box does nothing else either: "Auto" does
-    // not change, no text is selected. The title and the labels take no focus: they still work.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+    // not change, by the mouse or by its access key, no text is selected. The title and the
+    // labels take no focus: they still work.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+         event->type() == QEvent::Shortcut) &&
         watched != QApplication::focusWidget() && watched->isWidgetType() &&
         (static_cast<QWidget *>(watched)->focusPolicy() & Qt::ClickFocus) && FocusIsHeld())
         return true;

@@ -3,6 +3,7 @@
 
 #include "core/PlayWave.h"
 #include "core/ProgramFolder.h"
+#include "profile/modIni.h"
 #include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
@@ -12,6 +13,7 @@
 #include "weapons/WeaponDescription.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,12 +74,16 @@ void frmWeapons::CreateResultBox()
 void frmWeapons::CreateList()
 {
     constexpr int top = 284;
+    // The keys of the dice tray's "Copy", "Copy all" and "Clear".
     AddButton(kCopyButton, QStringLiteral("Copy"), QStringLiteral("Will copy the weapon shown to clipboard"),
-              QRect(12, top + 4, 80, 20));
+              QRect(12, top + 4, 80, 20))
+        ->SetAccessKey(u'C');
     AddButton(kCopyAllButton, QStringLiteral("Copy All"),
-              QStringLiteral("Will copy every weapon of the list to clipboard"), QRect(98, top + 4, 84, 20));
+              QStringLiteral("Will copy every weapon of the list to clipboard"), QRect(98, top + 4, 84, 20))
+        ->SetAccessKey(u'P');
     AddButton(kClearButton, QStringLiteral("Clear"), QStringLiteral("Will empty the list of weapons"),
-              QRect(188, top + 4, 81, 20));
+              QRect(188, top + 4, 81, 20))
+        ->SetAccessKey(u'E');
 
     lstWeapons_ = new QListWidget(this);
     lstWeapons_->setObjectName(QStringLiteral("lstWeapons"));
@@ -125,11 +131,26 @@ void frmWeapons::LoadAfter()
     tables_ = LoadWeaponTables(folder);
     if (slow)
         QGuiApplication::restoreOverrideCursor();
+    ShowDataNotices(folder);
     // The evening so far, the newest weapon shown.
     weapons_ = WeaponList::Load(Saved());
     ShowList(0);
     if (!weapons_.IsEmpty())
         txtResult_->setPlainText(weapons_.Descriptions().front());
+}
+
+void frmWeapons::ShowDataNotices(const QString &folder)
+{
+    // What the user should know of a data file that reads well (a save of it cut short and set
+    // aside, something not ours at its journal's name), as the meter says it of its questionnaire:
+    // one message for the four files, each named, since the notice speaks of "this file".
+    QStringList notices;
+    for (const QString &file :
+         {WeaponFileName(folder), QualityFileName(folder), BucFileName(folder), MetalFileName(folder)})
+        if (const QString notice = IniFileNotice(file); !notice.isEmpty())
+            notices << QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(file), notice);
+    if (!notices.isEmpty())
+        ShowMessage(this, notices.join(QStringLiteral("\n\n")));
 }
 
 void frmWeapons::SaveState(WindowState &state) const

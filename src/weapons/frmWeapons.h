@@ -42,6 +42,8 @@ private:
     void CreateResultBox();
     void CreateList();
     void CreateDecoration();
+    // One message at load for the data files of folder that the user should know of.
+    void ShowDataNotices(const QString &folder);
     // The list's rows as the evening's weapons stand, the row of the weapon shown selected.
     void ShowList(int selected);
 

@@ -1,4 +1,5 @@
 #include "alignment/AlignmentWindowTest.h"
+#include "alignment/frmEditQuestions.h"
 #include "app/Tools.h"
 #include "app/frmMain.h"
 #include "dice/DiceReverse.h"
@@ -14,12 +15,16 @@
 #include "support/QStringPrinter.h"
 #include "weapons/frmWeapons.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -128,11 +133,13 @@ TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
          }},
         {frmWeapons::staticMetaObject.className(),
          [this](QWidget *weapons) {
-             SCOPED_TRACE("weapons: Enter");
+             SCOPED_TRACE("weapons: Enter, then the list copied by its access key");
              sound.Clear();
              Key(Qt::Key_Return);
              EXPECT_EQ(sound.played, QStringList{QStringLiteral("chant.wav")});
              EXPECT_FALSE(Text(weapons, "txtResult").isEmpty());
+             Key(Qt::Key_P, Qt::AltModifier);
+             EXPECT_EQ(QApplication::clipboard()->text(), Text(weapons, "txtResult"));
          }},
         {frmStatsGenerator::staticMetaObject.className(),
          [this](QWidget *generator) {
@@ -189,6 +196,19 @@ TEST_F(KeyboardTest, EachToolDoesItsMainJobByKeys)
              ASSERT_TRUE(TabTo(QStringLiteral("Cmnd(%1)").arg(frmDiceTray::kFirstDie)));
              Key(Qt::Key_Space);
              EXPECT_FALSE(newest().contains(QStringLiteral("3d6"))) << newest().toStdString();
+             // Its underlined letters, wherever the focus is: advantage on the d20 in the box,
+             // the roll again, the newest roll copied.
+             const QString advantage = QStringLiteral(" 2d20kh1 = ");
+             Key(Qt::Key_A, Qt::AltModifier);
+             EXPECT_TRUE(newest().contains(advantage)) << newest().toStdString();
+             QApplication::clipboard()->clear();
+             Key(Qt::Key_L, Qt::AltModifier);
+             ASSERT_GE(history->count(), 2);
+             EXPECT_TRUE(newest().contains(advantage) && history->item(1)->text().contains(advantage));
+             history->setCurrentRow(0);
+             Key(Qt::Key_C, Qt::AltModifier);
+             EXPECT_TRUE(QApplication::clipboard()->text().startsWith(advantage.mid(1)))
+                 << QApplication::clipboard()->text().toStdString();
          }},
     };
     StartMainMenu();
@@ -356,41 +376,113 @@ TEST_F(KeyboardTest, TheFocusIsMarkedFromTheStartOnEveryKindOfControl)
         EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
 }
 
-// Label buttons take Alt and a letter of their caption, underlined, where no other control of the
-// window has it: each key of a window does one thing.
-TEST_F(KeyboardTest, AccessKeysOfLabelButtonsNeverClash)
+namespace {
+// The access key a caption marks: "&" before it in a plain text, underlined in a rich one (the
+// meter's answers and result). Null for none.
+QChar MarkedKey(const QString &text, bool rich)
+{
+    static const QRegularExpression plain(QStringLiteral("&([^&])")), underlined(QStringLiteral("<u>(.)</u>"));
+    const QRegularExpressionMatch m = (rich ? underlined : plain).match(text);
+    return m.hasMatch() ? m.captured(1).at(0).toUpper() : QChar();
+}
+// A caption as a screen reader is to hear it: without the "&" that marks the key ("&&" is "&").
+QString Spoken(QString caption)
+{
+    return caption.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+}
+} // namespace
+
+// Every button of every window takes Alt and a letter of its caption, underlined, that no other
+// control of the window has: each key of a window does one thing. Captions of boxes have keys
+// too; two of them may take turns (the generator's "&Race :" and "&Result :"), as they always
+// have, a button's key never. What a screen reader hears has no "&" in it.
+TEST_F(KeyboardTest, EveryButtonHasAnAccessKeyOfItsOwn)
 {
     QWidget *menu = StartMainMenu();
     for (const Tool &tool : Tools())
         if (tool.caption != nullptr)
             ClickMenuEntry(tool.index);
-    int keyed = 0;
+    // The question editor, from the meter's "Editor".
+    auto *meter = WindowInstances::Find<frmAling>();
+    ASSERT_NE(meter, nullptr);
+    Control<QPushButton>(meter, QStringLiteral("Command1"))->click();
+    QTRY_VERIFY(WindowInstances::Find<frmEditQuestions>() != nullptr);
+    int keyed = 0, windows = 0;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || !window->inherits("tamberlyn::SkinnedWindow"))
+        if (!window->isVisible() ||
+            !(window->inherits("tamberlyn::SkinnedWindow") || window->inherits("tamberlyn::frmEditQuestions")))
             continue;
+        ++windows;
         SCOPED_TRACE(window->metaObject()->className());
-        QStringList keys;
-        for (QLabel *label : window->findChildren<QLabel *>()) {
-            const QString text = label->textFormat() == Qt::RichText ? QString() : label->text();
-            const qsizetype amp = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
-            if (auto *button = qobject_cast<LabelButton *>(label); button && !button->AccessKey().isNull()) {
-                keys << button->AccessKey();
-                ++keyed;
-                EXPECT_TRUE(button->text().contains(button->AccessKey(), Qt::CaseInsensitive))
-                    << button->text().toStdString();
-            } else if (amp >= 0) {
-                keys << text.at(amp + 1).toUpper();
+        auto *skinned = qobject_cast<SkinnedWindow *>(window);
+        // Left without a key: the title row's "_" and "x", as a frame's buttons are (Esc and
+        // Alt+F4 close); a caption of no letter or digit ("+", "<<"); the tray's one-click dice,
+        // seven with one letter between them, each a die that Alt+R and typing give.
+        const auto keyless = [&](QWidget *button, const QString &caption) {
+            if (skinned && (button == skinned->Cmnd(3) || button == skinned->Cmnd(4)))
+                return true;
+            if (!caption.contains(QRegularExpression(QStringLiteral("[\\p{L}\\p{N}]"))))
+                return true;
+            if (auto *tray = qobject_cast<frmDiceTray *>(window))
+                for (int i = 0; i < int(std::size(frmDiceTray::kDieSides)); ++i)
+                    if (button == tray->Cmnd(frmDiceTray::kFirstDie + i))
+                        return true;
+            return false;
+        };
+        QList<QChar> keys;
+        std::vector<std::pair<QWidget *, QChar>> buttons;
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (auto *button = qobject_cast<LabelButton *>(control)) {
+                const bool rich = button->textFormat() == Qt::RichText;
+                const QChar key = rich ? MarkedKey(button->text(), true) : button->AccessKey();
+                if (!rich && !key.isNull()) {
+                    EXPECT_TRUE(button->text().contains(key, Qt::CaseInsensitive)) << button->text().toStdString();
+                }
+                if (key.isNull()) {
+                    EXPECT_TRUE(keyless(button, button->text())) << "no access key: " << button->text().toStdString();
+                }
+                buttons.emplace_back(button, key);
+            } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+                const QChar key = MarkedKey(button->text(), false);
+                if (key.isNull()) {
+                    EXPECT_TRUE(keyless(button, button->text())) << "no access key: " << button->text().toStdString();
+                }
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                          button->accessibleName().isEmpty() ? Spoken(button->text()) : button->accessibleName());
+                buttons.emplace_back(button, key);
+            } else if (auto *label = qobject_cast<QLabel *>(control)) {
+                // A plain caption's "&" marks a key where it names a box; a rich one shows its key
+                // underlined (the meter's result).
+                const bool rich = label->textFormat() == Qt::RichText ||
+                                  (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+                const QChar key = rich || label->buddy() ? MarkedKey(label->text(), rich) : QChar();
+                if (key.isNull())
+                    continue;
+                keys << key;
+                if (rich)
+                    continue;
+                // The caption and the box it names are heard by its words.
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), Spoken(label->text()));
+                if (QWidget *buddy = label->buddy(); buddy->accessibleName().isEmpty()) {
+                    EXPECT_FALSE(QAccessible::queryAccessibleInterface(buddy)->text(QAccessible::Name).contains(u'&'))
+                        << label->text().toStdString();
+                }
             }
         }
-        // Two captions of one key take turns (the generator's "&Race :" and "&Result :"), as they
-        // always have; a button's key is its own.
-        for (LabelButton *button : window->findChildren<LabelButton *>()) {
-            if (!button->AccessKey().isNull()) {
-                EXPECT_EQ(keys.count(button->AccessKey()), 1) << "Alt+" << QString(button->AccessKey()).toStdString();
+        for (const auto &[button, key] : buttons)
+            if (!key.isNull()) {
+                keys << key;
+                ++keyed;
+            }
+        for (const auto &[button, key] : buttons) {
+            if (!key.isNull()) {
+                EXPECT_EQ(keys.count(key), 1)
+                    << "Alt+" << QString(key).toStdString() << " of " << button->objectName().toStdString();
             }
         }
     }
-    EXPECT_GE(keyed, 15);
+    EXPECT_GE(windows, 8); // the main menu, six tools, the editor, and any added later
+    EXPECT_GE(keyed, 40);
     // Alt+D on the main menu opens the dice roller; there, Alt+D rolls.
     Active(menu);
     Key(Qt::Key_D, Qt::AltModifier);

@@ -262,6 +262,18 @@ TEST_F(DiceTrayTest, ARollIsInTheLogAfterARestart)
     Click(window.get(), QStringLiteral("Cmnd(9)"));
     EXPECT_EQ(lstLog->count(), 0);
     EXPECT_EQ(Control<QLabel>(window.get(), QStringLiteral("Cmnd(9)"))->text(), QStringLiteral("Undo Clear"));
+    // The longer caption widens the window rather than cut it or its neighbours ("Save log…").
+    QApplication::processEvents();
+    const QList<LabelButton *> buttons = window->findChildren<LabelButton *>();
+    for (LabelButton *b : buttons) {
+        EXPECT_GE(b->contentsRect().width(), QFontMetrics(b->font()).horizontalAdvance(b->text()))
+            << b->text().toStdString();
+        EXPECT_TRUE(window->rect().contains(b->geometry())) << b->text().toStdString();
+        for (LabelButton *other : buttons) {
+            EXPECT_TRUE(other == b || !other->geometry().intersects(b->geometry()))
+                << b->text().toStdString() << " on " << other->text().toStdString();
+        }
+    }
     Click(window.get(), QStringLiteral("Cmnd(9)"));
     EXPECT_EQ(lstLog->count(), 3);
     window.reset();

@@ -332,7 +332,7 @@ TEST_F(DiceReverseTest, OpensWithOneToSixAndNoResult)
     EXPECT_EQ(txtTo->text(), QStringLiteral("6"));
     EXPECT_EQ(txtResult->text(), QString());
     EXPECT_FALSE(chkAuto->isChecked());
-    EXPECT_EQ(chkAuto->text(), QStringLiteral("Auto"));
+    EXPECT_EQ(chkAuto->text(), QStringLiteral("&Auto"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Range To Dice"));
     EXPECT_TRUE(QFontInfo(txtResult->font()).fixedPitch());
     for (int absent : {0, 2})
@@ -400,7 +400,8 @@ TEST_F(DiceReverseTest, KeepsTheFocusInABoxThatHoldsNoNumber)
                 QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(8, other->height() / 2));
                 EXPECT_EQ(QApplication::focusWidget(), box) << other->objectName().toStdString();
             }
-            EXPECT_FALSE(chkAuto->isChecked()) << "a refused click does nothing";
+            QTest::keyClick(box, Qt::Key_A, Qt::AltModifier);
+            EXPECT_FALSE(chkAuto->isChecked()) << "a refused click or access key does nothing";
             EXPECT_EQ(box->text(), QString::fromLatin1(text));
         }
         Retype(box, QStringLiteral(" 2e1 "));
@@ -444,6 +445,11 @@ TEST_F(DiceReverseTest, MovesTheFocusByAccessKeyAndTab)
         QTest::keyClick(window, c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.buddy));
     }
+    // "&Auto" turns the search on from a box, and takes the focus, as a check box's key does.
+    txtFrom->setFocus();
+    QTest::keyClick(txtFrom, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(chkAuto->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), chkAuto);
     txtFrom->setFocus();
     QStringList order;
     for (int i = 0; i < 4; ++i) {

@@ -1,3 +1,4 @@
+#include "support/Files.h"
 #include "support/WindowTest.h"
 
 #include "app/frmMain.h"
@@ -10,13 +11,22 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace tamberlyn;
 using namespace tamberlyn::test;
@@ -239,3 +249,53 @@ TEST(WeaponList, KeepsTheNewestFiftyAndEmptiesWhatALongerListLeft)
     EXPECT_EQ(WeaponList::Title(list.Descriptions().back()), QStringLiteral("Weapon 3"));
     EXPECT_EQ(list.AllText().count(QStringLiteral("\r\n\r\n")), WeaponList::kMostWeapons - 1);
 }
+
+#ifdef Q_OS_UNIX // the journal's name on POSIX systems
+namespace {
+// Where a journal of a rewrite in place of path would stand, without its ending (".journal", or
+// ".kept" for one set aside).
+QString JournalStem(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tamberlyn/journal/%1-%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+} // namespace
+
+TEST_F(WeaponsWindow, ADataFileToKnowOfIsSaidOnceAtLoad)
+{
+    Open();
+    EXPECT_EQ(messages, QStringList()) << "nothing to tell of the shipped files";
+    // Something that is no journal where weapon.ini's would be (a pipe: never opened, or the
+    // load would hang), and a save of metal.ini that was cut short and set aside.
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString journals = QFileInfo(JournalStem(folder + QStringLiteral("/weapon.ini"))).absolutePath();
+    const auto removeJournals = qScopeGuard([&] { QDir(journals).removeRecursively(); });
+    ASSERT_TRUE(QDir().mkpath(journals));
+    ASSERT_EQ(::chmod(QFile::encodeName(journals).constData(), 0700), 0);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(JournalStem(folder + QStringLiteral("/weapon.ini")) + QStringLiteral(".journal"))
+                     .constData(),
+                 0600),
+        0);
+    WriteBytes(JournalStem(folder + QStringLiteral("/metal.ini")) + QStringLiteral(".kept"), "[LEVEL1]\r\n");
+
+    Restart();
+    frmWeapons *w = Open();
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    const QString said = messages.first();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(folder + QStringLiteral("/weapon.ini\": "))))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("stands where a journal"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("metal.ini\": A save of this file was cut short"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("quality.ini")) || said.contains(QStringLiteral("buc.ini")));
+    // The files themselves read as ever, and nothing more is said.
+    EXPECT_GE(w->Tables().Weapons.Count(), 40);
+    Click(w, QStringLiteral("Cmnd(1)"));
+    EXPECT_TRUE(Control<QPlainTextEdit>(w, "txtResult")->toPlainText().contains(QStringLiteral("Damage: ")));
+    Click(w, QStringLiteral("Cmnd(3)"));
+    Click(menu, QStringLiteral("Cmnd(8)"));
+    EXPECT_EQ(messages.size(), 1);
+}
+#endif
