@@ -197,4 +197,33 @@ QPoint OnScreen(const QRect &saved, const QList<QRect> &areas)
     return Clamped(saved.topLeft(), saved.size(), *best);
 }
 
+QString PlaceInWords(const QRect &window, const QRect &area, bool moved)
+{
+    // A window as wide as the area meets both of its sides, which then say nothing of where it is.
+    const bool left = window.left() <= area.left(), right = window.right() >= area.right();
+    const bool top = window.top() <= area.top(), bottom = window.bottom() >= area.bottom();
+    const QString side = left == right ? QString() : left ? QStringLiteral("left") : QStringLiteral("right");
+    const QString end = top == bottom ? QString() : top ? QStringLiteral("top") : QStringLiteral("bottom");
+    // The third of the area that the window's middle lies in, 0 to 2 along each axis.
+    const auto third = [](int middle, int start, int length) {
+        return int(std::clamp<qint64>((qint64(middle) - start) * 3 / std::max(1, length), 0, 2));
+    };
+    const int column = third(window.center().x(), area.left(), area.width());
+    const int row = third(window.center().y(), area.top(), area.height());
+    static const char *const heights[] = {"at the top", "in the middle", "at the bottom"};
+    static const char *const widths[] = {"on the left", "in the centre", "on the right"};
+    static const char *const parts[3][3] = {
+        {"top left", "top", "top right"}, {"left", "centre", "right"}, {"bottom left", "bottom", "bottom right"}};
+    QString place;
+    if (!side.isEmpty() && !end.isEmpty())
+        place = QStringLiteral("the %1 %2 corner of the screen").arg(end, side);
+    else if (!side.isEmpty())
+        place = QStringLiteral("the %1 edge of the screen, %2").arg(side, QLatin1String(heights[row]));
+    else if (!end.isEmpty())
+        place = QStringLiteral("the %1 edge of the screen, %2").arg(end, QLatin1String(widths[column]));
+    else
+        place = QStringLiteral("the %1 of the screen").arg(QLatin1String(parts[row][column]));
+    return (moved ? QStringLiteral("Moved to ") : QStringLiteral("Already at ")) + place + u'.';
+}
+
 } // namespace tamberlyn

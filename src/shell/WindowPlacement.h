@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace tamberlyn {
 
@@ -41,5 +42,12 @@ QPoint FreePlaceBesideRooms(const QSize &size, const QRect &area, const QList<QR
 // as when its screen is gone), moved no further than it takes to lie wholly on it. A window
 // larger than that area keeps its top left corner, and so its title row, on it.
 QPoint OnScreen(const QRect &saved, const QList<QRect> &areas);
+
+// Where a window (its frame included) stands in area, its screen's, as a screen reader says it
+// once a move by the keys ends: the corner or the edge of the area that it meets ("Moved to the
+// top left corner of the screen.", "Moved to the right edge of the screen, at the top."), else the
+// part of the area, by thirds, that its middle lies in ("Moved to the bottom right of the screen.").
+// A window that the keys did not move (moved false), held at an edge, is "Already at" its place.
+QString PlaceInWords(const QRect &window, const QRect &area, bool moved);
 
 } // namespace tamberlyn

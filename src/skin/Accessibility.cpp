@@ -3,9 +3,11 @@
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/FocusMark.h"
+#include "skin/SkinnedWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QMenu>
 #include <QTextDocumentFragment>
 
 namespace tamberlyn {
@@ -74,6 +76,33 @@ private:
     }
 };
 
+// What a screen reader sees of a title row: a button named by the window's title and described by
+// what its keys do, whose press opens the settings, as Space does. AT-SPI has no role of a title
+// bar (Qt's reads as "read only text"), and Orca reads a button's name and description in full.
+class TitleRowAccessible : public QAccessibleWidget {
+public:
+    explicit TitleRowAccessible(TitleRow *title) : QAccessibleWidget(title, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const TitleRow *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.hasPopup = true;
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (auto *window = qobject_cast<SkinnedWindow *>(widget()->window()); window && actionName == pressAction())
+            window->ShowSettingsMenu();
+    }
+};
+
 QAccessibleInterface *CreateAccessible(const QString &className, QObject *object)
 {
     if (object == nullptr || !object->isWidgetType())
@@ -81,10 +110,13 @@ QAccessibleInterface *CreateAccessible(const QString &className, QObject *object
     auto *w = static_cast<QWidget *>(object);
     if (className == QLatin1String("tamberlyn::LabelButton"))
         return new LabelButtonAccessible(static_cast<LabelButton *>(object));
+    if (className == QLatin1String("tamberlyn::TitleRow"))
+        return new TitleRowAccessible(static_cast<TitleRow *>(object));
     if (className == QLatin1String("tamberlyn::Announcement"))
         return new QAccessibleWidget(w, QAccessible::Notification);
-    // Every window class of the program (the first class asked about is the most derived one).
-    if (w->isWindow() && className.startsWith(QLatin1String("tamberlyn::")))
+    // Every window class of the program (the first class asked about is the most derived one);
+    // the settings menu, a window of its own, is a menu whose items Qt shows.
+    if (w->isWindow() && className.startsWith(QLatin1String("tamberlyn::")) && !qobject_cast<QMenu *>(w))
         return new WindowAccessible(w);
     return nullptr;
 }

@@ -173,6 +173,11 @@ LabelButton *LabelButton::Neighbour(int key) const
     return best;
 }
 
+TitleRow::TitleRow(const QString &title, QWidget *parent) : QLabel(parent)
+{
+    setText(title);
+}
+
 Announcement::Announcement(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Announcement"));

@@ -68,6 +68,15 @@ private:
     QChar accessKey_;
 };
 
+// The title row of a skinned window: its title, which drags the window and, reached from the
+// keyboard, moves it (SkinnedWindow has its keys). A class of its own, so that a screen reader
+// sees it as what it is (Accessibility.cpp): a button named by the title that opens the settings.
+class TitleRow : public QLabel {
+    Q_OBJECT
+public:
+    TitleRow(const QString &title, QWidget *parent);
+};
+
 // An empty spot of a window through which it tells a screen reader what has just changed (a new
 // roll, a weapon): a notification that comes into sight, named by the news, each time there is
 // some. It is out of sight otherwise, so that showing its window again says nothing stale; it

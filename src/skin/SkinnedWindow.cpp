@@ -4,6 +4,7 @@
 #include "core/mdlDeclars.h"
 #include "shell/ProgramState.h"
 #include "shell/WindowInstances.h"
+#include "shell/WindowPlacement.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
 #include "skin/FocusMark.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -29,6 +31,9 @@ namespace tamberlyn {
 namespace {
 const QString kRollUpName = QStringLiteral("Roll up");
 const QString kRollDownName = QStringLiteral("Roll down");
+// A move by the arrow keys is told of once they have rested this long, in milliseconds: a held
+// key repeats far faster, and a player pressing it step by step hears the place once.
+constexpr int kKeyMoveSettle = 500;
 
 // The hint line. Every hint of the program fits in its narrow font; one that did not would end in
 // "..." rather than in half a word.
@@ -72,20 +77,25 @@ SkinnedWindow::SkinnedWindow(SkinnedWindowConfig config, QWidget *parent)
     announcement_ = new Announcement(this);
     new FocusMark(this, true);
     settings_ = std::make_unique<SettingsMenu>(nullptr);
+    keyMoveSettle_ = new QTimer(this);
+    keyMoveSettle_->setSingleShot(true);
+    keyMoveSettle_->setInterval(kKeyMoveSettle);
+    connect(keyMoveSettle_, &QTimer::timeout, this, &SkinnedWindow::KeyMoveSettled);
 }
 
 SkinnedWindow::~SkinnedWindow() = default;
 
 void SkinnedWindow::CreateTitleRow()
 {
-    lblTitle_ = new QLabel(config_.title, this);
+    lblTitle_ = new TitleRow(config_.title, this);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     lblTitle_->setTextFormat(Qt::PlainText);
     lblTitle_->setGeometry(8, 6, config_.width - 64, 20);
     lblTitle_->setMouseTracking(true);
     // Tab reaches the title, a click does not; from the keyboard it moves the window.
     lblTitle_->setFocusPolicy(Qt::TabFocus);
-    lblTitle_->setAccessibleDescription(QStringLiteral("Arrow keys move the window"));
+    lblTitle_->setAccessibleDescription(
+        QStringLiteral("Title row. Arrow keys move the window; Space or Shift+F10 opens the settings"));
     // Where the settings are, for whoever rests the pointer on the title row.
     lblTitle_->setToolTip(QStringLiteral("Drag to move the window. Right-click or Shift+F10: settings (sounds, volume, "
                                          "staying on top, window places)"));
@@ -307,12 +317,24 @@ void SkinnedWindow::ShowSettingsMenu(const QPoint &globalPos)
     settings_->popup(globalPos);
 }
 
+void SkinnedWindow::ShowSettingsMenu()
+{
+    ShowSettingsMenu(lblTitle_->mapToGlobal(lblTitle_->rect().bottomLeft()));
+    // With an item chosen, a screen reader says what opened ("Sounds checked"), and Down goes on
+    // from it. Chosen once the menu is up: chosen at once, before its window comes, the item is
+    // mostly followed by Orca's reading the window beneath again ("Tamberlyn Dice frame").
+    QTimer::singleShot(0, settings_.get(), [menu = settings_.get()] {
+        if (menu->isVisible() && menu->activeAction() == nullptr)
+            menu->setActiveAction(menu->actions().value(0));
+    });
+}
+
 void SkinnedWindow::contextMenuEvent(QContextMenuEvent *event)
 {
-    // From the keyboard (the menu key), the menu opens under the title row.
-    ShowSettingsMenu(event->reason() == QContextMenuEvent::Keyboard
-                         ? lblTitle_->mapToGlobal(lblTitle_->rect().bottomLeft())
-                         : event->globalPos());
+    if (event->reason() == QContextMenuEvent::Keyboard) // the menu key
+        ShowSettingsMenu();
+    else
+        ShowSettingsMenu(event->globalPos());
     event->accept();
 }
 
@@ -345,7 +367,7 @@ void SkinnedWindow::keyPressEvent(QKeyEvent *event)
     } else if (key == Qt::Key_F7 && mods == Qt::AltModifier) {
         lblTitle_->setFocus(Qt::ShortcutFocusReason);
     } else if (key == Qt::Key_F10 && mods == Qt::ShiftModifier) {
-        ShowSettingsMenu(lblTitle_->mapToGlobal(lblTitle_->rect().bottomLeft()));
+        ShowSettingsMenu();
     } else {
         QWidget::keyPressEvent(event);
         return;
@@ -403,6 +425,14 @@ bool SkinnedWindow::TitleKeyPress(const QKeyEvent *event)
     const int step = event->modifiers() & Qt::ShiftModifier ? 1 : 10;
     QPoint by;
     switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // What a screen reader calls it, a button, does when pressed.
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        ShowSettingsMenu();
+        return true;
     case Qt::Key_Left: by = QPoint(-step, 0); break;
     case Qt::Key_Right: by = QPoint(step, 0); break;
     case Qt::Key_Up: by = QPoint(0, -step); break;
@@ -415,8 +445,17 @@ bool SkinnedWindow::TitleKeyPress(const QKeyEvent *event)
         to.setX(std::clamp(to.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
         to.setY(std::clamp(to.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
     }
+    // Whether any key of the move moved the window, or an edge held it at every press.
+    keyMoveMoved_ = (keyMoveSettle_->isActive() && keyMoveMoved_) || to != pos();
     move(to);
+    keyMoveSettle_->start();
     return true;
+}
+
+void SkinnedWindow::KeyMoveSettled()
+{
+    if (const QScreen *s = screen())
+        Announce(PlaceInWords(frameGeometry(), s->availableGeometry(), keyMoveMoved_));
 }
 
 void SkinnedWindow::ShowKeyboardHint(QObject *watched)

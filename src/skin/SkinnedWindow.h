@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 
 namespace tamberlyn {
 
@@ -38,9 +39,11 @@ struct SkinnedWindowConfig {
 // roll-up to the title row and back, and a close that only hides.
 // By keyboard: Tab reaches every control, the label buttons and the title row last; a control
 // reached so shows its hint. Enter presses the window's main action from a box, Esc puts a tool
-// window away, and the title, reached by Tab or Alt+F7, moves the window with the arrow keys.
-// The context menu (a right click on the title row or the window, or Shift+F10) holds the
-// program's settings. Whether the window is rolled up is kept across runs with its place.
+// window away, and the title, reached by Tab or Alt+F7, moves the window with the arrow keys,
+// which a screen reader hears once the keys rest ("Moved to the top right of the screen.").
+// The context menu (a right click on the title row or the window, Shift+F10, or Space on the
+// title) holds the program's settings. Whether the window is rolled up is kept across runs with
+// its place.
 class SkinnedWindow : public QWidget {
     Q_OBJECT
 public:
@@ -79,8 +82,10 @@ public:
 
     void ToggleRollUp();
     bool IsRolledUp() const;
-    // The settings, under the title row or at the pointer.
+    // The settings at the pointer.
     void ShowSettingsMenu(const QPoint &globalPos);
+    // The settings as the keyboard opens them: under the title row, the first item chosen.
+    void ShowSettingsMenu();
     SettingsMenu *Settings() const { return settings_.get(); }
 
     // What the window keeps for the next run: whether it is rolled up, where places are kept.
@@ -119,8 +124,11 @@ protected:
 private:
     void CreateTitleRow();
     void CreateStatus();
-    // Moves the window by an arrow key; false for any other key.
+    // Moves the window by an arrow key, or opens the settings by Space or Enter; false for any
+    // other key.
     bool TitleKeyPress(const QKeyEvent *event);
+    // Tells a screen reader where the keys took the window.
+    void KeyMoveSettled();
     void ShowKeyboardHint(QObject *watched);
     void SetRolledUp(bool up);
 
@@ -134,6 +142,9 @@ private:
     std::unique_ptr<SettingsMenu> settings_;
     QMap<int, LabelButton *> cmnd_;
     QHash<QObject *, QString> hints_;
+    // Runs from the first arrow key of a move by the keys until they rest.
+    QTimer *keyMoveSettle_ = nullptr;
+    bool keyMoveMoved_ = false;
     bool titlePressed_ = false;
     bool shownBefore_ = false;
 };

@@ -210,6 +210,15 @@ def tray():
     close_tool("Dice Tray")
 
 
+def title_row():
+    step("title row: Alt+F7 names it and its keys", ["alt+F7"],
+         expect=[r"Tamberlyn Utilities push button", r"Arrow keys move the window", r"Shift\+F10"])
+    step("title row: a move by the keys is told once they rest", ["Right", "Right", "Right"],
+         expect=[r"Moved to the [\w ,]+ of the screen"], once=[r"Moved to"])
+    step("title row: Shift+F10 opens the settings on their first item", ["shift+F10"], expect=[r"Sounds"])
+    keys("Escape")
+
+
 def main():
     # The program opens with its menu, the first entry focused.
     deadline = time.monotonic() + 30
@@ -219,7 +228,7 @@ def main():
         print("the main menu was not heard:", flat(spoken_since(0))[:300])
         return 1
     time.sleep(1)
-    for scenario in (dice_roller, dice_reverse, stats, meter, weapons, tray):
+    for scenario in (dice_roller, dice_reverse, stats, meter, weapons, tray, title_row):
         scenario()
     if os.environ.get("ORCA_TRANSCRIPT"):
         print("--- everything said\n" + spoken_since(0))

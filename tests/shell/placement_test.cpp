@@ -212,3 +212,38 @@ TEST(OnScreen, KeepsAShownPlaceAndBringsBackOneOffTheScreens)
         EXPECT_EQ(Text(OnScreen(c.saved, c.areas)), Text(c.at));
     }
 }
+
+TEST(PlaceInWords, NamesTheCornerOrEdgeMetElseThePartOfTheScreen)
+{
+    const QRect area(0, 30, 1200, 900); // below a panel
+    const QSize size(300, 300);
+    const struct {
+        QPoint at;
+        bool moved;
+        const char *said;
+    } cases[] = {
+        {{0, 30}, true, "Moved to the top left corner of the screen."},
+        {{900, 630}, true, "Moved to the bottom right corner of the screen."},
+        {{900, 31}, true, "Moved to the right edge of the screen, at the top."},
+        {{0, 330}, true, "Moved to the left edge of the screen, in the middle."},
+        {{450, 630}, true, "Moved to the bottom edge of the screen, in the centre."},
+        {{10, 30}, true, "Moved to the top edge of the screen, on the left."},
+        {{450, 330}, true, "Moved to the centre of the screen."},
+        {{40, 60}, true, "Moved to the top left of the screen."},
+        {{850, 600}, true, "Moved to the bottom right of the screen."},
+        {{450, 60}, true, "Moved to the top of the screen."},
+        {{850, 330}, true, "Moved to the right of the screen."},
+        // Held at an edge, the keys moved it no further.
+        {{0, 330}, false, "Already at the left edge of the screen, in the middle."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(PlaceInWords(QRect(c.at, size), area, c.moved), QString::fromLatin1(c.said));
+    }
+    // A window as wide as its screen meets both sides, so only its height is said.
+    EXPECT_EQ(PlaceInWords(QRect(0, 30, 1200, 200), area, true),
+              QStringLiteral("Moved to the top edge of the screen, in the centre."));
+    // On a second screen, its own corner.
+    EXPECT_EQ(PlaceInWords(QRect(1920, 0, 300, 300), QRect(1920, 0, 1280, 1024), true),
+              QStringLiteral("Moved to the top left corner of the screen."));
+}

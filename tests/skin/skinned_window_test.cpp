@@ -3,14 +3,18 @@
 
 #include "app/frmMain.h"
 #include "core/mdlDeclars.h"
+#include "dice/frmDice.h"
 #include "shell/WindowInstances.h"
 #include "skin/Artwork.h"
 #include "skin/Controls.h"
+#include "skin/SettingsMenu.h"
 #include "skin/SkinnedWindow.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 using namespace tamberlyn;
@@ -66,6 +70,91 @@ TEST_F(SkinnedWindowTest, AQuickSecondPressOnTheTitleStillDrags)
     SendMouse(title, QEvent::MouseButtonRelease, QPoint(30, 25), Qt::NoButton);
     EXPECT_EQ(menu->pos(), start + QPoint(20, 20));
     EXPECT_EQ(title->frameShape(), QFrame::NoFrame);
+}
+
+namespace {
+// Counts the times a watched control comes into sight: a notification is heard each time it does.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QObject *watched) : QObject(watched) { watched->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+} // namespace
+
+// To a screen reader the title row is a button named by the title that says what its keys do;
+// pressing it, by the reader or by Space, opens the settings with their first item chosen, and
+// the settings read as a menu of their items.
+TEST_F(SkinnedWindowTest, TheTitleRowIsAButtonNamedByTheTitleThatOpensTheSettings)
+{
+    auto *dice = OpenFromMenu<frmDice>();
+    QAccessibleInterface *title = QAccessible::queryAccessibleInterface(dice->lblTitle());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->role(), QAccessible::Button);
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Tamberlyn Dice"));
+    const QString description = title->text(QAccessible::Description);
+    EXPECT_TRUE(description.contains(QStringLiteral("Arrow keys move the window"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("Shift+F10"))) << description.toStdString();
+
+    SettingsMenu *settings = dice->Settings();
+    ASSERT_NE(title->actionInterface(), nullptr);
+    title->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(settings->isVisible());
+    QTRY_COMPARE(settings->activeAction(), settings->actions().value(0));
+    settings->hide();
+    dice->lblTitle()->setFocus(Qt::TabFocusReason);
+    const QPoint at = dice->pos();
+    QTest::keyClick(dice->lblTitle(), Qt::Key_Space);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(dice->pos(), at);
+    settings->hide();
+
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(settings);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    ASSERT_GT(menu->childCount(), 0);
+    EXPECT_EQ(menu->child(0)->text(QAccessible::Name), QStringLiteral("Sounds"));
+}
+
+// A move by the arrow keys is told once they rest, not at each step: where the window stands, or
+// that an edge held it.
+TEST_F(SkinnedWindowTest, AMoveByTheKeysIsToldOnceTheKeysRest)
+{
+    auto *menu = static_cast<SkinnedWindow *>(StartMainMenu());
+    const QRect area = menu->screen()->availableGeometry();
+    ASSERT_LT(menu->height(), area.height());
+    menu->move(area.left() + 25, area.center().y() - menu->height() / 2);
+    auto *notification = Control(menu, QStringLiteral("Announcement"));
+    auto *heard = new ShowCounter(notification);
+    const auto announced = [notification] {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(notification);
+        return a->role() == QAccessible::Notification && !a->state().invisible ? a->text(QAccessible::Name) : QString();
+    };
+
+    menu->lblTitle()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(menu->lblTitle(), Qt::Key_Left);
+    EXPECT_EQ(menu->x(), area.left());
+    EXPECT_EQ(heard->shown, 0);
+    QTRY_COMPARE(heard->shown, 1);
+    EXPECT_EQ(announced(), QStringLiteral("Moved to the left edge of the screen, in the middle."));
+    QTest::qWait(800);
+    EXPECT_EQ(heard->shown, 1);
+
+    QTest::keyClick(menu->lblTitle(), Qt::Key_Left);
+    QTRY_COMPARE(heard->shown, 2);
+    EXPECT_EQ(announced(), QStringLiteral("Already at the left edge of the screen, in the middle."));
+    // Out and back again is a move all the same.
+    QTest::keyClick(menu->lblTitle(), Qt::Key_Right);
+    QTest::keyClick(menu->lblTitle(), Qt::Key_Left);
+    QTRY_COMPARE(heard->shown, 3);
+    EXPECT_EQ(announced(), QStringLiteral("Moved to the left edge of the screen, in the middle."));
 }
 
 TEST_F(SkinnedWindowTest, GrabPointRoundsHalvesToEven)
