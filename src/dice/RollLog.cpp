@@ -7,13 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #ifdef Q_OS_UNIX
+#include "profile/PosixSaveSystem.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -78,24 +77,6 @@ bool Replace(const QString &path, Change change, QString *why)
 }
 
 #ifdef Q_OS_UNIX
-// How long a roll waits for the log's lock, as a save waits for a profile file's.
-constexpr int kLockWaitMs = 10000;
-
-QString Reason(int error)
-{
-    switch (error) {
-    case ENOSPC: return QStringLiteral("the disk is full");
-    case EDQUOT: return QStringLiteral("the disk quota is used up");
-    case EIO: return QStringLiteral("the disk reported an input/output error");
-    case EROFS: return QStringLiteral("the file system is read-only");
-    case EACCES:
-    case EPERM: return QStringLiteral("permission denied");
-    case EINVAL: return QStringLiteral("it is not a file");
-    case EWOULDBLOCK: return QStringLiteral("another program has held it for ten seconds");
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 template <class Call>
 auto Retrying(Call call)
 {
@@ -108,41 +89,34 @@ auto Retrying(Call call)
 
 // Appends bytes under the lock of the file itself, which the safe save takes too: a compaction
 // that replaced the file meanwhile is seen, and the new file is written instead. Returns the
-// file's size after the write, or -1 with errno set.
-off_t AppendLocked(const QByteArray &path, QByteArray bytes)
+// file's size after the write, or -1 with *why set.
+off_t AppendLocked(const QByteArray &path, QByteArray bytes, QString *why)
 {
     for (;;) {
         // Never blocking: a pipe of that name would wait for a reader for good.
         const int fd = Retrying(
             [&] { return ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600); });
-        if (fd < 0)
+        if (fd < 0) {
+            *why = Reason(errno);
             return -1;
-        const auto fail = [fd] {
-            const int e = errno;
+        }
+        const auto fail = [fd, why](const QString &reason) {
             ::close(fd);
-            errno = e;
+            *why = reason;
             return off_t(-1);
         };
         struct stat opened {
         }, now{};
         if (::fstat(fd, &opened) != 0)
-            return fail();
-        if (!S_ISREG(opened.st_mode)) {
-            errno = EINVAL;
-            return fail();
-        }
+            return fail(Reason(errno));
+        if (!S_ISREG(opened.st_mode))
+            return fail(QStringLiteral("it is not a file"));
         // Another roll or a compaction of the log holds it a moment; one that holds it for
-        // seconds is stuck, and this roll is not worth waiting for it.
-        const QDeadlineTimer deadline(kLockWaitMs);
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                break; // a file system without locks
-            if (deadline.hasExpired()) {
-                errno = EWOULDBLOCK;
-                return fail();
-            }
-            QThread::msleep(2);
-        }
+        // seconds is stuck, and this roll is not worth waiting for it. A file system without
+        // locks takes the roll unlocked.
+        int lockError = 0;
+        if (Lock(RealSaveSystem(), fd, QDeadlineTimer(kLockWaitMs), &lockError) == Locked::Busy)
+            return fail(QStringLiteral("another program has held it for ten seconds"));
         if (::stat(path.constData(), &now) != 0 || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) {
             ::close(fd); // replaced or removed while this one waited
             continue;
@@ -166,12 +140,12 @@ off_t AppendLocked(const QByteArray &path, QByteArray bytes)
                 if (n == 0)
                     errno = ENOSPC;
                 // Whatever part went in is a line cut short, which no read takes for a roll.
-                return fail();
+                return fail(Reason(errno));
             }
             done += n;
         }
         if (Retrying([&] { return ::fdatasync(fd); }) != 0)
-            return fail();
+            return fail(Reason(errno));
         if (opened.st_size == 0) {
             // A new file lasts through a power cut once its folder is on the disk too.
             const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
@@ -244,10 +218,11 @@ bool RollLog::Append(const LoggedRoll &roll, QString *why) const
     QDir().mkpath(QFileInfo(path_).absolutePath());
     const QByteArray line = roll.Line();
 #ifdef Q_OS_UNIX
-    const off_t size = AppendLocked(QFile::encodeName(path_), line);
+    QString reason;
+    const off_t size = AppendLocked(QFile::encodeName(path_), line, &reason);
     if (size < 0) {
         if (why != nullptr)
-            *why = QStringLiteral("The roll was not added to the roll log %1: %2.").arg(Native(path_), Reason(errno));
+            *why = QStringLiteral("The roll was not added to the roll log %1: %2.").arg(Native(path_), reason);
         return false;
     }
     // Past a quarter more than it keeps, the oldest rolls go. The size alone says when that may

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <sys/types.h>
+
+class QDeadlineTimer;
 
 namespace tamberlyn {
 
@@ -24,5 +28,16 @@ public:
 };
 
 SaveSystem &RealSaveSystem();
+
+// Why a system call failed, in words that follow a colon ("the disk is full").
+QString Reason(int error);
+
+enum class Locked { Yes, Busy, NoLocks };
+
+// Takes the lock on fd (SaveSystem::Lock), waiting for another process's until the deadline: the
+// lock of a save, and of the roll log's appends, which its compaction's save takes too. A
+// file system that cannot lock (ENOLCK, or an error of its own) says so in *error; an
+// interrupted call is tried again at once, and only a storm of them is given up.
+Locked Lock(SaveSystem &system, int fd, const QDeadlineTimer &deadline, int *error);
 
 } // namespace tamberlyn

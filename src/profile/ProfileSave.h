@@ -13,6 +13,12 @@ namespace tamberlyn {
 // profile/WinSaveSystem.h, one for each platform.
 class SaveSystem;
 SaveSystem &RealSaveSystem();
+// One save's state, the platform's (profile/SaveState.h).
+struct SaveState;
+
+// How long a save waits for another one of the same file before it gives up; the roll log's
+// appends wait as long for its lock.
+constexpr int kLockWaitMs = 10000;
 
 // A rewrite in place keeps a journal in the user's own folder (see profile/Journal.h), under a
 // name made of the file's device and inode (on Windows its volume and file index). Whether
@@ -89,8 +95,7 @@ public:
 
 private:
     friend RewriteCheck FinishInterruptedRewrite(const QString &path);
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<SaveState> state_;
 };
 
 } // namespace tamberlyn

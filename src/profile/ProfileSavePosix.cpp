@@ -1,17 +1,17 @@
-// The safe save on POSIX systems. Open and Commit are lists of stages, each a function of State
-// below: follow the links, check the place, take the locks, read, finish a journal; then replace
-// the file by a copy, or rewrite it in place under a journal.
+// The safe save on POSIX systems: the stages that profile/ProfileSave.cpp runs in order, each a
+// function of State below: follow the links, check the place, take the locks, read, finish a
+// journal; then replace the file by a copy, or rewrite it in place under a journal.
 #include "profile/ProfileSave.h"
 
 #include "profile/Journal.h"
 #include "profile/PosixSaveSystem.h"
+#include "profile/SaveState.h"
 #include "profile/modIni.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
@@ -85,8 +85,6 @@ SaveSystem &RealSaveSystem()
 
 namespace {
 
-// How long a save waits for another one of the same file before it gives up.
-constexpr int kLockWaitMs = 10000;
 // The longest chain of symbolic links followed, as the system's own limit.
 constexpr int kLinkHops = 40;
 // A lock interrupted by signals this many times in a row is given up, with that reason.
@@ -100,19 +98,6 @@ QString Native(const QString &path)
 QString NativeName(const QByteArray &path)
 {
     return Native(QFile::decodeName(path));
-}
-
-QString Reason(int error)
-{
-    switch (error) {
-    case ENOSPC: return QStringLiteral("the disk is full");
-    case EDQUOT: return QStringLiteral("the disk quota is used up");
-    case EIO: return QStringLiteral("the disk reported an input/output error");
-    case EROFS: return QStringLiteral("the file system is read-only");
-    case EACCES:
-    case EPERM: return QStringLiteral("permission denied");
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
 }
 
 class Fd {
@@ -228,36 +213,7 @@ std::optional<QByteArray> ReadWhole(int fd, qint64 size)
     return bytes;
 }
 
-enum class Locked { Yes, Busy, NoLocks };
-
-// Takes the lock on fd, waiting for another save's until the deadline. A file system that
-// cannot lock (ENOLCK, or an error of its own) says so in *error; an interrupted call is tried
-// again at once, and only a storm of them is given up.
-Locked Lock(SaveSystem &system, int fd, const QDeadlineTimer &deadline, int *error)
-{
-    for (int interrupted = 0;;) {
-        if (system.Lock(fd) == 0)
-            return Locked::Yes;
-        if (errno == EINTR && ++interrupted < kInterruptions)
-            continue;
-        if (errno != EWOULDBLOCK) {
-            *error = errno;
-            return Locked::NoLocks;
-        }
-        interrupted = 0;
-        if (deadline.hasExpired())
-            return Locked::Busy;
-        QThread::msleep(5);
-    }
-}
-
 // ---- The journal folder --------------------------------------------------------------------
-
-// Rewrites in place are journalled in the user's data folder, in a folder of the user's alone.
-QString JournalFolderPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/journal");
-}
 
 QByteArray JournalName(quint64 device, quint64 inode)
 {
@@ -380,6 +336,37 @@ bool RemoveJournal(int folder, const QByteArray &name, int journal = -1)
 
 } // namespace
 
+QString Reason(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("the disk is full");
+    case EDQUOT: return QStringLiteral("the disk quota is used up");
+    case EIO: return QStringLiteral("the disk reported an input/output error");
+    case EROFS: return QStringLiteral("the file system is read-only");
+    case EACCES:
+    case EPERM: return QStringLiteral("permission denied");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+Locked Lock(SaveSystem &system, int fd, const QDeadlineTimer &deadline, int *error)
+{
+    for (int interrupted = 0;;) {
+        if (system.Lock(fd) == 0)
+            return Locked::Yes;
+        if (errno == EINTR && ++interrupted < kInterruptions)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            *error = errno;
+            return Locked::NoLocks;
+        }
+        interrupted = 0;
+        if (deadline.hasExpired())
+            return Locked::Busy;
+        QThread::msleep(5);
+    }
+}
+
 QString MakeFolders(const QString &path)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -427,22 +414,18 @@ QString JournalNotice(quint64 device, quint64 inode)
         .arg(Native(path + u'/' + kept.first()));
 }
 
-struct ProfileSave::State {
-    explicit State(QString p, SaveSystem &s) : path(std::move(p)), system(s) {}
-    ~State()
+namespace {
+
+struct State final : SaveState {
+    using SaveState::SaveState;
+    ~State() override
     {
         // Removed while it is still locked: a save waiting on it finds it gone and makes a new one.
         if (lock)
             ::unlink(nativeLock.constData());
     }
 
-    QString path; // as given
-    SaveSystem &system;
-    std::optional<QByteArray> current;
-    QString error;
-    bool exists = false;
-    QString target; // the file, links followed
-    QByteArray nativeTarget;
+    QByteArray nativeTarget; // the file, links followed
     QString folder;
     QByteArray nativeFolder;
     Access folderAccess = Access::Denied;
@@ -452,10 +435,9 @@ struct ProfileSave::State {
     QByteArray nativeLock;
     Fd lock; // the lock file beside the file, locked while it is open
 
-    bool Fail(const QString &why)
+    QString JournalPath() const override
     {
-        error = why;
-        return false;
+        return JournalFolderPath() + u'/' + QFile::decodeName(JournalName(quint64(st.st_dev), quint64(st.st_ino)));
     }
 
     // ---- Open's stages ------------------------------------------------------------------------
@@ -652,7 +634,7 @@ struct ProfileSave::State {
     // state that rewrite could have left, and its journal set aside otherwise; a journal cut
     // short itself is dropped, as the file was not touched yet. Runs under the locks, so the
     // journal of a save still at work is never taken for one cut short.
-    RewriteCheck FinishJournal()
+    RewriteCheck FinishJournal() override
     {
         using Outcome = RewriteCheck::Outcome;
         if (!exists || !JournalWaiting(quint64(st.st_dev), quint64(st.st_ino)))
@@ -662,7 +644,7 @@ struct ProfileSave::State {
         const QByteArray name = JournalName(quint64(st.st_dev), quint64(st.st_ino));
         if (!journals || EntryAt(journals.get(), name, &what) != Entry::Journal)
             return {Outcome::Ignored, {}};
-        const QString journalPath = Native(JournalFolderPath() + u'/' + QFile::decodeName(name));
+        const QString journalPath = Native(JournalPath());
         const auto failed = [&](int e) {
             return RewriteCheck{Outcome::Failed,
                                 QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed "
@@ -698,14 +680,9 @@ struct ProfileSave::State {
         return {Outcome::Finished, {}};
     }
 
-    bool Open(bool forSave)
+    bool LockAndRead(bool forSave) override
     {
-        if (!FollowLinks() || !CheckPlace(forSave) || !TakeLocks(forSave) || !ReadCurrent())
-            return false;
-        const RewriteCheck journal = FinishJournal();
-        if (journal.outcome == RewriteCheck::Outcome::Failed)
-            return Fail(QStringLiteral("%1 %2.").arg(Native(target), journal.message));
-        return true;
+        return FollowLinks() && CheckPlace(forSave) && TakeLocks(forSave) && ReadCurrent();
     }
 
     // ---- Commit's stages ----------------------------------------------------------------------
@@ -919,69 +896,18 @@ struct ProfileSave::State {
         return true;
     }
 
-    bool Commit(const QByteArray &bytes)
+    bool Save(const QByteArray &bytes) override
     {
-        if (current && *current == bytes)
-            return true;
-        switch (ReplaceByCopy(bytes)) {
-        case Done::Failed: return false;
-        case Done::InPlace:
-            if (!RewriteInPlace(bytes))
-                return false;
-            break;
-        case Done::Saved: break;
-        }
-        current = bytes;
-        return true;
+        const Done done = ReplaceByCopy(bytes);
+        return done == Done::Saved || (done == Done::InPlace && RewriteInPlace(bytes));
     }
 };
 
-ProfileSave::ProfileSave(QString path) : ProfileSave(std::move(path), RealSaveSystem()) {}
+} // namespace
 
-ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system)) {}
-
-ProfileSave::~ProfileSave() = default;
-
-const std::optional<QByteArray> &ProfileSave::Current() const
+std::unique_ptr<SaveState> MakeSaveState(QString path, SaveSystem &system)
 {
-    return state_->current;
-}
-
-QString ProfileSave::ErrorString() const
-{
-    return state_->error;
-}
-
-bool ProfileSave::Refused() const
-{
-    return false; // only Windows sends a refused save to the user's store
-}
-
-bool ProfileSave::Open()
-{
-    return state_->Open(true);
-}
-
-bool ProfileSave::Commit(const QByteArray &bytes)
-{
-    return state_->Commit(bytes);
-}
-
-RewriteCheck FinishInterruptedRewrite(const QString &path)
-{
-    ProfileSave save(path);
-    ProfileSave::State &s = *save.state_;
-    if (!s.FollowLinks() || !s.CheckPlace(false) || !s.TakeLocks(false) || !s.ReadCurrent()) {
-        QString kept;
-        if (s.exists)
-            kept = QStringLiteral(" What that save held is kept in %1.")
-                       .arg(Native(JournalFolderPath() + u'/' +
-                                   QFile::decodeName(JournalName(quint64(s.st.st_dev), quint64(s.st.st_ino)))));
-        return {RewriteCheck::Outcome::Failed,
-                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed: %1%2")
-                    .arg(s.error, kept)};
-    }
-    return s.FinishJournal();
+    return std::make_unique<State>(std::move(path), system);
 }
 
 } // namespace tamberlyn

@@ -8,6 +8,7 @@
 #include "profile/ProfileSave.h"
 
 #include "profile/Journal.h"
+#include "profile/SaveState.h"
 #include "profile/WinSaveSystem.h"
 #include "profile/modIni.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -29,8 +29,6 @@ namespace tamberlyn {
 
 namespace {
 
-// How long a save waits for another one of the same file before it gives up.
-constexpr int kLockWaitMs = 10000;
 // How long a swap refused by a reader holding the file is tried again.
 constexpr int kHeldForAMomentMs = 2000;
 // LockWhole's byte, at 2^62: beyond the end of any file, so that nobody's reads or writes meet it.
@@ -151,12 +149,6 @@ std::optional<QByteArray> ReadWhole(HANDLE h, qint64 size)
 }
 
 // ---- The journal folder --------------------------------------------------------------------
-
-// Rewrites in place are journalled in the user's local app data, under the file's volume and index.
-QString JournalFolderPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tamberlyn/journal");
-}
 
 QString JournalName(quint64 volume, quint64 index)
 {
@@ -389,35 +381,25 @@ SaveSystem &RealSaveSystem()
     return real;
 }
 
-struct ProfileSave::State {
-    State(QString p, SaveSystem &s) : path(std::move(p)), system(s) {}
-    ~State()
+namespace {
+
+struct State final : SaveState {
+    using SaveState::SaveState;
+    ~State() override
     {
         if (file != nullptr)
             system.Close(file);
         if (lock != nullptr)
             system.Close(lock);
     }
-    QString path;
-    SaveSystem &system;
-    std::optional<QByteArray> current;
-    QString error;
-    bool refused = false;
-    QString target, folder;
-    bool exists = false;
+    QString folder;
     quint64 volume = 0, index = 0; // the file's, where there is one
     void *lock = nullptr;          // the lock file's handle, shared with no other
     // Where the folder takes no lock file: the file itself, open to be rewritten and locked
     // (LockWhole), which keeps every other save of it out until this one is done.
     void *file = nullptr;
 
-    bool Fail(const QString &why)
-    {
-        error = why;
-        return false;
-    }
-
-    QString JournalPath() const { return JournalFolderPath() + u'/' + JournalName(volume, index); }
+    QString JournalPath() const override { return JournalFolderPath() + u'/' + JournalName(volume, index); }
 
     // Another program holds the file open, so that it can be neither replaced nor rewritten.
     QString OpenElsewhere() const
@@ -585,7 +567,7 @@ struct ProfileSave::State {
     // state that rewrite could have left, and its journal set aside otherwise; a journal cut short
     // itself is dropped, as the file was not touched yet. Runs under the lock, so the journal of
     // a save still at work is never taken for one cut short.
-    RewriteCheck FinishJournal()
+    RewriteCheck FinishJournal() override
     {
         using Outcome = RewriteCheck::Outcome;
         if (!exists || GetFileAttributesW(W(Native(JournalPath()))) == INVALID_FILE_ATTRIBUTES)
@@ -624,15 +606,10 @@ struct ProfileSave::State {
         return RemoveJournal(system, JournalPath()) ? RewriteCheck{Outcome::Finished, {}} : Failed(GetLastError());
     }
 
-    bool Open(bool forSave)
+    bool LockAndRead(bool forSave) override
     {
         const QDeadlineTimer deadline(kLockWaitMs);
-        if (!CheckPlace(forSave) || !TakeLock(deadline) || !ReadCurrent())
-            return false;
-        const RewriteCheck journal = FinishJournal();
-        if (journal.outcome == RewriteCheck::Outcome::Failed)
-            return Fail(QStringLiteral("%1 %2.").arg(Native(target), journal.message));
-        return true;
+        return CheckPlace(forSave) && TakeLock(deadline) && ReadCurrent();
     }
 
     // ---- Commit's stages ----------------------------------------------------------------------
@@ -787,48 +764,19 @@ struct ProfileSave::State {
         return true;
     }
 
-    bool Commit(const QByteArray &bytes)
+    bool Save(const QByteArray &bytes) override
     {
-        if (current && *current == bytes)
-            return true;
         // A folder that took no lock file takes no copy either.
         const Done done = file != nullptr ? Done::InPlace : ReplaceByCopy(bytes);
-        if (done == Done::Failed || (done == Done::InPlace && !RewriteInPlace(bytes)))
-            return false;
-        current = bytes;
-        return true;
+        return done == Done::Saved || (done == Done::InPlace && RewriteInPlace(bytes));
     }
 };
 
-ProfileSave::ProfileSave(QString path) : ProfileSave(std::move(path), RealSaveSystem()) {}
+} // namespace
 
-ProfileSave::ProfileSave(QString path, SaveSystem &system) : state_(std::make_unique<State>(std::move(path), system)) {}
-
-ProfileSave::~ProfileSave() = default;
-
-const std::optional<QByteArray> &ProfileSave::Current() const
+std::unique_ptr<SaveState> MakeSaveState(QString path, SaveSystem &system)
 {
-    return state_->current;
-}
-
-QString ProfileSave::ErrorString() const
-{
-    return state_->error;
-}
-
-bool ProfileSave::Refused() const
-{
-    return state_->refused;
-}
-
-bool ProfileSave::Open()
-{
-    return state_->Open(true);
-}
-
-bool ProfileSave::Commit(const QByteArray &bytes)
-{
-    return state_->Commit(bytes);
+    return std::make_unique<State>(std::move(path), system);
 }
 
 QString MakeFolders(const QString &path)
@@ -852,21 +800,6 @@ bool JournalWaiting(quint64 volume, quint64 index)
 {
     return GetFileAttributesW(W(Native(JournalFolderPath() + u'/' + JournalName(volume, index)))) !=
            INVALID_FILE_ATTRIBUTES;
-}
-
-RewriteCheck FinishInterruptedRewrite(const QString &path)
-{
-    ProfileSave save(path);
-    ProfileSave::State &s = *save.state_;
-    const QDeadlineTimer deadline(kLockWaitMs);
-    if (!s.CheckPlace(false) || !s.TakeLock(deadline) || !s.ReadCurrent()) {
-        const QString kept =
-            s.exists ? QStringLiteral(" What that save held is kept in %1.").arg(Native(s.JournalPath())) : QString();
-        return {RewriteCheck::Outcome::Failed,
-                QStringLiteral("may be damaged: a save of it was cut short, and finishing it failed: %1%2")
-                    .arg(s.error, kept)};
-    }
-    return s.FinishJournal();
 }
 
 QString JournalNotice(quint64 volume, quint64 index)
