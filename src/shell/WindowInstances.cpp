@@ -41,6 +41,10 @@ struct Registry {
     QList<QByteArray> shownOrder; // the most recently shown last
     std::function<void()> endProgram = [] { QCoreApplication::exit(0); };
     QPointer<QTimer> saveSoon;
+    // The home slots, for the area and crowding they were computed for; the kinds' order.
+    QList<Placement> homes;
+    QRect homesArea;
+    Crowded homesCrowded = Crowded::Cascade;
 };
 
 Registry &TheRegistry()
@@ -84,20 +88,24 @@ bool IsOnScreen(const QWidget *w)
     return w && w->isVisible() && !w->isMinimized();
 }
 
-// The home slots on the area, as far as the kind's (every kind opened in the order they were
-// registered, on the empty area); none for an unknown kind.
-QList<Placement> HomeSlotsTo(const QByteArray &kind, const QRect &area, Crowded crowded)
+// Every kind's home slot on the area, in the order they were registered; computed again only
+// for another area.
+const QList<Placement> &HomeSlotsOn(const QRect &area, Crowded crowded)
 {
-    const Registry &r = TheRegistry();
-    const qsizetype last = r.registrationOrder.indexOf(kind);
-    QList<HomeWindow> windows;
-    for (qsizetype i = 0; i <= last; ++i) {
-        const QByteArray owner = r.kinds.value(r.registrationOrder[i]).owner;
-        const QByteArray companion = r.kinds.value(r.registrationOrder[i]).companion;
-        windows.append({SizeOf(r.registrationOrder[i]), int(r.registrationOrder.indexOf(owner)),
-                        companion.isEmpty() ? QSize() : SizeOf(companion)});
+    Registry &r = TheRegistry();
+    if (r.homes.size() != r.registrationOrder.size() || r.homesArea != area || r.homesCrowded != crowded) {
+        QList<HomeWindow> windows;
+        for (const QByteArray &kind : std::as_const(r.registrationOrder)) {
+            const QByteArray owner = r.kinds.value(kind).owner;
+            const QByteArray companion = r.kinds.value(kind).companion;
+            windows.append({SizeOf(kind), int(r.registrationOrder.indexOf(owner)),
+                            companion.isEmpty() ? QSize() : SizeOf(companion)});
+        }
+        r.homes = HomeSlots(windows, area, crowded, kCascadeStep);
+        r.homesArea = area;
+        r.homesCrowded = crowded;
     }
-    return HomeSlots(windows, area, crowded, kCascadeStep);
+    return r.homes;
 }
 
 // A window opens at its home slot where that is free, a companion only while its owner stands
@@ -141,13 +149,15 @@ void PlaceNewWindow(QWidget *w, QByteArray kind, const QWidget *owner, bool offO
                 me && !me->companion.isEmpty() ? SizeOf(me->companion) : QSize(),
                 {},
                 {}};
-    if (me != nullptr) {
-        const QList<Placement> slots = HomeSlotsTo(kind, area, crowded);
+    // Alone on the screen (the menu at the start), a window goes to the first spot, which is the
+    // menu's home slot; the samples the slots take wait until a tool opens.
+    if (const qsizetype at = r.registrationOrder.indexOf(kind); at >= 0 && !taken.isEmpty()) {
+        const QList<Placement> &slots = HomeSlotsOn(area, crowded);
         const qsizetype ownerAt = r.registrationOrder.indexOf(me->owner);
         if (me->owner.isEmpty() || (ownerAt >= 0 && IsOnScreen(declaredOwner) && slots[ownerAt].window.isValid() &&
                                     OuterGeometry(declaredOwner).topLeft() == slots[ownerAt].window.topLeft())) {
-            n.home = slots.last().window;
-            n.homeRoom = slots.last().room;
+            n.home = slots[at].window;
+            n.homeRoom = slots[at].room;
         }
     }
     const Placement p = PlaceNew(n, area, taken, rooms, crowded, kCascadeStep);
@@ -206,6 +216,7 @@ void WindowInstances::Register(const QByteArray &kind, Create create, Load load,
     k.size = QSize();
     if (!r.registrationOrder.contains(kind))
         r.registrationOrder.append(kind);
+    r.homes.clear();
 }
 
 void WindowInstances::SetCompanion(const QByteArray &owner, const QByteArray &companion)
@@ -213,6 +224,7 @@ void WindowInstances::SetCompanion(const QByteArray &owner, const QByteArray &co
     Registry &r = TheRegistry();
     r.kinds[owner].companion = companion;
     r.kinds[companion].owner = owner;
+    r.homes.clear();
 }
 
 QWidget *WindowInstances::Find(const QByteArray &kind)
@@ -379,6 +391,7 @@ void WindowInstances::DestroyAll()
         k.room = QRect();
         k.size = QSize(); // the next run's fonts may differ
     }
+    r.homes.clear();
     delete r.saveSoon.data();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 
 namespace tamberlyn {
@@ -9,6 +10,9 @@ namespace tamberlyn {
 namespace {
 constexpr int kFirstMargin = 40;
 constexpr int kTitleRow = 32;
+// Orders of windows tried for their home slots: every order of seven tools and a menu, at a tenth of
+// a millisecond each.
+constexpr int kMostLayouts = 720;
 
 // Squared distance between the nearest edges of two rectangles; 0 when they touch or overlap.
 qint64 Distance(const QRect &a, const QRect &b)
@@ -202,13 +206,17 @@ Placement PlaceNew(const NewWindow &w, const QRect &area, const QList<QRect> &ta
     return {QRect(FreePlaceBesideRooms(w.size, area, taken, rooms, w.partner, crowded, step), w.size), QRect()};
 }
 
-QList<Placement> HomeSlots(const QList<HomeWindow> &windows, const QRect &area, Crowded crowded, int step)
+namespace {
+// The home slots of windows opened in the order given (owners, indices into windows, come before).
+QList<Placement> LaidOut(const QList<HomeWindow> &windows, const QList<qsizetype> &order, const QRect &area,
+                         Crowded crowded, int step)
 {
     QList<Placement> placed, slots;
     QList<QRect> taken;
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        const HomeWindow &w = windows[i];
-        const qsizetype owner = w.owner >= 0 && w.owner < i ? w.owner : -1;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const HomeWindow &w = windows[order[i]];
+        const qsizetype at = w.owner >= 0 ? order.indexOf(w.owner) : -1;
+        const qsizetype owner = at < i ? at : -1;
         // The rooms kept for others than this window.
         QList<QRect> rooms;
         QList<qsizetype> whose;
@@ -228,10 +236,54 @@ QList<Placement> HomeSlots(const QList<HomeWindow> &windows, const QRect &area, 
         taken << p.window;
     }
     // A room given up later is no room at the slot either.
-    for (qsizetype i = 0; i < slots.size(); ++i)
+    QList<Placement> byWindow(windows.size());
+    for (qsizetype i = 0; i < slots.size(); ++i) {
+        byWindow[order[i]] = slots[i];
         if (slots[i].window.isValid())
-            slots[i].room = placed[i].room;
-    return slots;
+            byWindow[order[i]].room = placed[i].room;
+    }
+    return byWindow;
+}
+
+bool EveryOneHasASlot(const QList<Placement> &slots)
+{
+    return std::all_of(slots.cbegin(), slots.cend(), [](const Placement &p) { return p.window.isValid(); });
+}
+} // namespace
+
+QList<Placement> HomeSlots(const QList<HomeWindow> &windows, const QRect &area, Crowded crowded, int step)
+{
+    // Each window that is nobody's companion, its companions right after it.
+    QList<QList<qsizetype>> blocks;
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        if (windows[i].owner < 0 || windows[i].owner >= i)
+            blocks.append(QList<qsizetype>{i});
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        for (QList<qsizetype> &block : blocks)
+            if (windows[i].owner >= 0 && windows[i].owner < i && block.contains(windows[i].owner))
+                block.append(i);
+    QList<qsizetype> order(windows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const QList<Placement> given = LaidOut(windows, order, area, crowded, step);
+    qint64 all = 0;
+    for (const HomeWindow &w : windows)
+        all += qint64(w.size.width()) * w.size.height();
+    // Where the windows in the order given do not share the area, the first order that lets them,
+    // the first window first and each companion right after its owner; not worth a search where
+    // they are larger than the area together.
+    if (EveryOneHasASlot(given) || blocks.size() < 3 || all > qint64(area.width()) * area.height())
+        return given;
+    QList<qsizetype> next(blocks.size() - 1);
+    std::iota(next.begin(), next.end(), 1);
+    int tries = 0;
+    do {
+        order = blocks[0];
+        for (const qsizetype b : std::as_const(next))
+            order += blocks[b];
+        if (QList<Placement> slots = LaidOut(windows, order, area, crowded, step); EveryOneHasASlot(slots))
+            return slots;
+    } while (++tries < kMostLayouts && std::next_permutation(next.begin(), next.end()));
+    return given;
 }
 
 QPoint OnScreen(const QRect &saved, const QList<QRect> &areas)

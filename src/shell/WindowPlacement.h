@@ -69,9 +69,11 @@ struct HomeWindow {
 };
 
 // The home slots: the places windows take when they open one after another on an empty area,
-// each beside the one before or beside its owner, by PlaceNew. A window that would lie over
-// another there has none (an empty rect). Where every window opens at its home slot, windows
-// opened in any order share the area without one covering another.
+// each beside the one before or beside its owner, by PlaceNew. Where some would lie over others
+// in the order given, the first order that fits them all (the first window staying first, each
+// companion right after its owner), if one among the first few hundred does; else, in the order
+// given, a window that would lie over another has none (an empty rect). Where every window opens
+// at its home slot, windows opened in any order share the area without one covering another.
 QList<Placement> HomeSlots(const QList<HomeWindow> &windows, const QRect &area, Crowded crowded, int step);
 
 // Where a window kept at saved (its frame included) opens again: there, when the screens' areas

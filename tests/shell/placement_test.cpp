@@ -335,6 +335,16 @@ TEST(HomeSlots, AreWhereTheWindowsOpenInTheMenusOrder)
     EXPECT_EQ(homes[1].room, homes[3].window);
     EXPECT_EQ(homes[4].room, homes[8].window);
 
+    // Below a panel the menu's order leaves the editor no room: another order gives every window
+    // a slot, the menu's still where it opens first.
+    const QList<Placement> belowPanel = HomeSlots(kWindows, QRect(0, 40, 1920, 1040), Crowded::Cascade, kStep);
+    EXPECT_TRUE(
+        std::all_of(belowPanel.cbegin(), belowPanel.cend(), [](const Placement &p) { return p.window.isValid(); }));
+    EXPECT_EQ(belowPanel[0].window.topLeft(), QPoint(40, 80));
+    for (qsizetype i = 0; i < belowPanel.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            EXPECT_FALSE(belowPanel[i].window.intersects(belowPanel[j].window)) << i << " over " << j;
+
     // On a screen too small for all, a window that would lie over another has none.
     const QList<Placement> small = HomeSlots(kWindows, QRect(0, 0, 1366, 768), Crowded::Cascade, kStep);
     EXPECT_TRUE(small[0].window.isValid());
@@ -344,10 +354,13 @@ TEST(HomeSlots, AreWhereTheWindowsOpenInTheMenusOrder)
 TEST(HomeSlots, InEveryOrderOfTheToolsNoWindowOpensOverAnother)
 {
     // The counter brings the generator; the editor opens right after the meter, or last of all.
-    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 2560, 1440)}) {
+    // Below a panel of 40 pixels the menu's order leaves no room for the editor: the slots come
+    // from another order there.
+    for (const QRect area :
+         {QRect(0, 0, 1920, 1080), QRect(0, 40, 1920, 1040), QRect(0, 0, 2560, 1440), QRect(0, 0, 1600, 1200)}) {
         const QList<Placement> homes = HomeSlots(kWindows, area, Crowded::Cascade, kStep);
         for (const bool editorLast : {false, true}) {
-            SCOPED_TRACE(std::to_string(area.width()) +
+            SCOPED_TRACE(std::to_string(area.width()) + "x" + std::to_string(area.height()) +
                          (editorLast ? ", the editor last" : ", the editor after the meter"));
             std::vector<int> tools{1, 2, 3, 4, 5, 6, 7};
             int orders = 0, overlapping = 0;
