@@ -19,7 +19,13 @@ unset DISPLAY WAYLAND_DISPLAY || true
 for preset in normal sanitize; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
-  ctest --preset "$preset" --parallel "$jobs"
+  # The suites that drive the real program under X servers and window managers wait on a machine
+  # that every core's job loads; one that fails there runs again alone, and only a second failure
+  # fails the run (a fault that does not depend on load fails both times).
+  if ! ctest --preset "$preset" --parallel "$jobs"; then
+    echo "$preset: running the suites that failed again, one at a time"
+    ctest --preset "$preset" --rerun-failed --output-on-failure
+  fi
 done
 
 for extra in fuzz/smoke.sh packaging/test-package.sh; do

@@ -78,11 +78,20 @@ click() { # window class, control name, X window
   read -r wx wy <<<"$(origin "$3")"
   xdotool mousemove --sync $((wx + $(px "$cx"))) $((wy + $(px "$cy"))) click 1
 }
-start() {
+start() { # the number of windows the program opens by itself, the menu included
+  local n
   rm -f "$work/map"
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$exe" >>"$work/app.log" 2>&1 &
   app=$!
-  menu=$(window 'Tamberlyn Stats Generator') || fail "${menu}"
+  window 'Tamberlyn Stats Generator' >/dev/null ||
+    fail "no window \"Tamberlyn Stats Generator\"; the program is $(kill -0 $app 2>/dev/null && echo running || echo gone); its windows, shown or not: $(xdotool search --pid $app 2>/dev/null | tr '\n' ' ')"
+  for _ in $(seq 300); do
+    n=$(ours | grep -c .)
+    [ "$n" -ge "$1" ] && break
+    sleep 0.1
+  done
+  # The dice roller shares the menu's caption; the menu is shown first, so its window is the oldest.
+  menu=$(xdotool search --all --onlyvisible --pid "$app" --name '^Tamberlyn Stats Generator$' 2>/dev/null | sort -n | head -n 1)
 }
 settings_key() { # the access key of an item of the main menu's settings
   xdotool windowactivate --sync "$menu" 2>/dev/null || true
@@ -98,7 +107,7 @@ quit() {
   app=""
 }
 
-start
+start 1
 above "$menu" yes || fail "on the first run the main menu is not on top: $(xprop -id "$menu" _NET_WM_STATE)"
 dice=$(open_entry "Dice Roller") || fail "${dice}"
 above "$dice" yes || fail "the dice roller is not on top"
@@ -122,7 +131,7 @@ echo "dice roller left at $left_x,$left_y, rolled up"
 quit
 grep -q '^StayOnTop=0' "$work/data/tamberlyn/c/tamberlyn.ini" || fail "the setting was not saved: $(cat "$work/data/tamberlyn/c/tamberlyn.ini")"
 
-start
+start 3
 above "$menu" no || fail "on the next run the main menu is on top again"
 # The dice roller and the weapons were open at the end: they open again by themselves, the dice
 # roller rolled up to its title row.
