@@ -63,6 +63,15 @@ QList<QPoint> GapSpots(const QSize &size, const QRect &area, const QList<QRect> 
     return Grid(xs, ys);
 }
 
+// The windows open and the rooms kept for companions (an empty rect is no room).
+QList<QRect> WithRooms(QList<QRect> taken, const QList<QRect> &rooms)
+{
+    for (const QRect &room : rooms)
+        if (room.isValid())
+            taken << room;
+    return taken;
+}
+
 // The free spot FreePlace takes, if there is one.
 std::optional<QPoint> FreeSpot(const QSize &size, const QRect &area, const QList<QRect> &taken, const QRect &partner)
 {
@@ -160,10 +169,7 @@ QPoint FreePlace(const QSize &size, const QRect &area, const QList<QRect> &taken
 QPoint FreePlaceBesideRooms(const QSize &size, const QRect &area, const QList<QRect> &taken, QList<QRect> &rooms,
                             const QRect &partner, Crowded crowded, int step)
 {
-    QList<QRect> withRooms = taken;
-    for (const QRect &room : std::as_const(rooms))
-        if (room.isValid())
-            withRooms << room;
+    const QList<QRect> withRooms = WithRooms(taken, rooms);
     if (const auto at = FreeSpot(size, area, withRooms, partner))
         return *at;
     // A companion that may never come is no reason to cover a window that is open.
@@ -180,10 +186,7 @@ QPoint FreePlaceBesideRooms(const QSize &size, const QRect &area, const QList<QR
 Placement PlaceNew(const NewWindow &w, const QRect &area, const QList<QRect> &taken, QList<QRect> &rooms,
                    Crowded crowded, int step)
 {
-    QList<QRect> withRooms = taken;
-    for (const QRect &room : std::as_const(rooms))
-        if (room.isValid())
-            withRooms << room;
+    const QList<QRect> withRooms = WithRooms(taken, rooms);
     if (w.home.isValid() && w.home.size() == w.size && IsFree(w.home, area, taken) &&
         (IsFree(w.home, area, withRooms) || !FreeSpot(w.size, area, withRooms, w.partner))) {
         QList<QRect> blocked = taken + QList<QRect>{w.home};

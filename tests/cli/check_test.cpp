@@ -416,21 +416,10 @@ TEST_F(CheckTest, FilesWithOtherNamesAreCheckedAsWhatTheirSectionsShow)
 }
 
 #ifdef Q_OS_UNIX // the journal's name on POSIX systems
-namespace {
-// Where the journal of a rewrite in place of path would be.
-QString JournalOf(const QString &path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tamberlyn/journal/%1-%2.journal").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
-}
-} // namespace
-
 TEST_F(CheckTest, JournalsOfACheckedFileAreTold)
 {
     const QString path = QuestionFile();
-    const QString journal = JournalOf(path);
+    const QString journal = JournalStemOf(path) + QStringLiteral(".journal");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(journal).absolutePath()));
     ::chmod(QFile::encodeName(QFileInfo(journal).absolutePath()).constData(), 0700);
 

@@ -4,9 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace tamberlyn::test {
 
@@ -32,5 +37,17 @@ inline void WriteText(const QString &path, const QString &text)
 {
     WriteBytes(path, text.toUtf8());
 }
+
+#ifdef Q_OS_UNIX
+// Where this process keeps a journal of a rewrite in place of path, without its ending
+// (".journal", or ".kept" for one set aside): named by the file's device and inode.
+inline QString JournalStemOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tamberlyn/journal/%1-%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+#endif
 
 } // namespace tamberlyn::test

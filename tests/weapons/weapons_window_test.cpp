@@ -251,18 +251,6 @@ TEST(WeaponList, KeepsTheNewestFiftyAndEmptiesWhatALongerListLeft)
 }
 
 #ifdef Q_OS_UNIX // the journal's name on POSIX systems
-namespace {
-// Where a journal of a rewrite in place of path would stand, without its ending (".journal", or
-// ".kept" for one set aside).
-QString JournalStem(const QString &path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tamberlyn/journal/%1-%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
-}
-} // namespace
-
 TEST_F(WeaponsWindow, ADataFileToKnowOfIsSaidOnceAtLoad)
 {
     Open();
@@ -270,16 +258,16 @@ TEST_F(WeaponsWindow, ADataFileToKnowOfIsSaidOnceAtLoad)
     // Something that is no journal where weapon.ini's would be (a pipe: never opened, or the
     // load would hang), and a save of metal.ini that was cut short and set aside.
     const QString folder = QCoreApplication::applicationDirPath();
-    const QString journals = QFileInfo(JournalStem(folder + QStringLiteral("/weapon.ini"))).absolutePath();
+    const QString journals = QFileInfo(JournalStemOf(folder + QStringLiteral("/weapon.ini"))).absolutePath();
     const auto removeJournals = qScopeGuard([&] { QDir(journals).removeRecursively(); });
     ASSERT_TRUE(QDir().mkpath(journals));
     ASSERT_EQ(::chmod(QFile::encodeName(journals).constData(), 0700), 0);
     ASSERT_EQ(
-        ::mkfifo(QFile::encodeName(JournalStem(folder + QStringLiteral("/weapon.ini")) + QStringLiteral(".journal"))
+        ::mkfifo(QFile::encodeName(JournalStemOf(folder + QStringLiteral("/weapon.ini")) + QStringLiteral(".journal"))
                      .constData(),
                  0600),
         0);
-    WriteBytes(JournalStem(folder + QStringLiteral("/metal.ini")) + QStringLiteral(".kept"), "[LEVEL1]\r\n");
+    WriteBytes(JournalStemOf(folder + QStringLiteral("/metal.ini")) + QStringLiteral(".kept"), "[LEVEL1]\r\n");
 
     Restart();
     frmWeapons *w = Open();
