@@ -83,8 +83,12 @@ start() { # the number of windows the program opens by itself, the menu included
   rm -f "$work/map"
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$exe" >>"$work/app.log" 2>&1 &
   app=$!
-  window 'Tamberlyn Stats Generator' >/dev/null ||
+  if ! window 'Tamberlyn Stats Generator' >/dev/null; then
+    # Where a program that shows nothing waits, for the next one who meets this.
+    kill -0 $app 2>/dev/null && command -v gdb >/dev/null &&
+      timeout 60 gdb -p $app -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(Thread|#)' | head -n 80
     fail "no window \"Tamberlyn Stats Generator\"; the program is $(kill -0 $app 2>/dev/null && echo running || echo gone); its windows, shown or not: $(xdotool search --pid $app 2>/dev/null | tr '\n' ' ')"
+  fi
   for _ in $(seq 300); do
     n=$(ours | grep -c .)
     [ "$n" -ge "$1" ] && break
